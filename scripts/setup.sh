@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks, configures and builds.
+#   scripts/setup.sh run    build and start the game
+#   scripts/setup.sh test   build (with sanitizers) and run the whole test suite
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-run}
+shift || true
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev
+  libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0
+  libbox2d-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libvorbis-dev
+  libavformat-dev libavcodec-dev libswscale-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  fonts-dejavu-core
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+case "$mode" in
+  run)
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBIT_TESTS=OFF -DTUMBIT_BENCH=OFF
+    cmake --build build -j "$jobs"
+    exec ./build/src/game/tumbit "$@"
+    ;;
+  test)
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTUMBIT_SANITIZE=ON
+    cmake --build build-test -j "$jobs"
+    export SDL_AUDIODRIVER=dummy
+    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    ;;
+  *)
+    echo "usage: $0 run|test [game options]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,23 @@
+// The only time sources the game reads. In a windowed run the millisecond
+// clock follows the real monotonic clock; in offscreen and headless runs it is
+// virtual and only moves when the frame loop advances it, so a test is
+// repeatable to the frame.
+#pragma once
+#include <cstdint>
+
+namespace engine::clock {
+
+// Milliseconds since the program (or the last reset) started.
+double now();
+// Seconds since the epoch (wall clock; in virtual mode a fixed start plus the
+// virtual time, so share file names are reproducible in tests).
+int64_t epochSeconds();
+
+void setVirtual(bool on);
+bool isVirtual();
+// Moves the virtual clock forward (ignored in real mode).
+void advance(double ms);
+// Back to 0 ms (tests).
+void reset();
+
+}  // namespace engine::clock

@@ -1,0 +1,272 @@
+#include "engine/core/node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void (*Node::onTransformWrite)(Node&) = nullptr;
+bool Node::syncingFromPhysics = false;
+
+namespace {
+ListenerId g_nextListener = 1;
+
+Rect unite(const Rect& a, const Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.xMin, b.xMin), std::min(a.yMin, b.yMin), std::max(a.xMax, b.xMax), std::max(a.yMax, b.yMax)};
+}
+
+Rect transformRect(const Affine& t, const Rect& r) {
+  if (r.empty()) return r;
+  Vec2 p[4] = {t.apply(r.xMin, r.yMin), t.apply(r.xMax, r.yMin), t.apply(r.xMax, r.yMax), t.apply(r.xMin, r.yMax)};
+  Rect out{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (auto& q : p) {
+    out.xMin = std::min(out.xMin, q.x);
+    out.yMin = std::min(out.yMin, q.y);
+    out.xMax = std::max(out.xMax, q.x);
+    out.yMax = std::max(out.yMax, q.y);
+  }
+  return out;
+}
+
+void notifyWrite(Node& n) {
+  if (n.body && Node::onTransformWrite && !Node::syncingFromPhysics) Node::onTransformWrite(n);
+}
+}  // namespace
+
+Node::Node() = default;
+Node::~Node() = default;
+
+void Node::setX(float v) {
+  x_ = v;
+  notifyWrite(*this);
+}
+void Node::setY(float v) {
+  y_ = v;
+  notifyWrite(*this);
+}
+void Node::setPosition(float x, float y) {
+  x_ = x;
+  y_ = y;
+  notifyWrite(*this);
+}
+void Node::setRotation(float deg) {
+  rotation_ = deg;
+  notifyWrite(*this);
+}
+void Node::setAlpha(float a) {
+  if (!std::isfinite(a)) a = 0;
+  alpha_ = std::clamp(a, 0.0f, 1.0f);
+}
+
+float Node::getProp(Prop p) const {
+  switch (p) {
+    case Prop::x: return x_;
+    case Prop::y: return y_;
+    case Prop::rotation: return rotation_;
+    case Prop::alpha: return alpha_;
+    case Prop::xScale: return xScale_;
+    case Prop::yScale: return yScale_;
+    case Prop::width: return width();
+    case Prop::height: return height();
+    case Prop::strokeWidth: return 0;
+    case Prop::custom0: return custom_[0];
+    case Prop::custom1: return custom_[1];
+    case Prop::custom2: return custom_[2];
+    case Prop::custom3: return custom_[3];
+  }
+  return 0;
+}
+
+void Node::setProp(Prop p, float v) {
+  switch (p) {
+    case Prop::x: setX(v); break;
+    case Prop::y: setY(v); break;
+    case Prop::rotation: setRotation(v); break;
+    case Prop::alpha: setAlpha(v); break;
+    case Prop::xScale: xScale_ = v; break;
+    case Prop::yScale: yScale_ = v; break;
+    case Prop::custom0: custom_[0] = v; break;
+    case Prop::custom1: custom_[1] = v; break;
+    case Prop::custom2: custom_[2] = v; break;
+    case Prop::custom3: custom_[3] = v; break;
+    default: break;  // width/height/strokeWidth: shapes override
+  }
+}
+
+void Node::removeSelf() {
+  // Keep ourselves alive: the parent may hold the last reference.
+  auto self = weak_from_this().lock();
+  if (auto p = parent_.lock()) p->detach(this);
+  parent_.reset();
+  removed_ = true;
+}
+
+void Node::toFront() {
+  auto p = parent_.lock();
+  if (!p) return;
+  auto& c = p->children_;
+  auto it = std::find_if(c.begin(), c.end(), [this](const NodePtr& n) { return n.get() == this; });
+  if (it == c.end()) return;
+  NodePtr keep = *it;
+  c.erase(it);
+  c.push_back(keep);
+}
+
+void Node::toBack() {
+  auto p = parent_.lock();
+  if (!p) return;
+  auto& c = p->children_;
+  auto it = std::find_if(c.begin(), c.end(), [this](const NodePtr& n) { return n.get() == this; });
+  if (it == c.end()) return;
+  NodePtr keep = *it;
+  c.erase(it);
+  c.insert(c.begin(), keep);
+}
+
+Rect Node::localBounds() const { return {0, 0, width(), height()}; }
+
+Affine Node::localTransform() const {
+  float ox = 0, oy = 0;
+  bool anchored = !isGroup() || static_cast<const Group*>(this)->anchorChildren();
+  if (anchored) {
+    Rect b = localBounds();
+    if (!b.empty()) {
+      ox = b.xMin + anchorX_ * b.width();
+      oy = b.yMin + anchorY_ * b.height();
+    }
+  }
+  return Affine::translate(x_, y_) * Affine::rotateDeg(rotation_) * Affine::scale(xScale_, yScale_) *
+         Affine::translate(-ox, -oy);
+}
+
+Affine Node::contentTransform() const {
+  Affine t = localTransform();
+  for (auto p = parent_.lock(); p; p = p->parent_.lock()) t = p->localTransform() * t;
+  return t;
+}
+
+Vec2 Node::localToContent(float lx, float ly) const { return contentTransform().apply(lx, ly); }
+Vec2 Node::contentToLocal(float cx, float cy) const { return contentTransform().inverse().apply(cx, cy); }
+
+Rect Node::contentBounds() const { return transformRect(contentTransform(), localBounds()); }
+
+bool Node::hitTestLocal(float lx, float ly) const { return localBounds().contains(lx, ly); }
+
+void Node::emit(DrawList&, const Affine&, float) const {}
+
+ListenerId Node::addTouchListener(TouchFn fn) {
+  ListenerId id = g_nextListener++;
+  listeners_.push_back({id, std::move(fn), nullptr});
+  return id;
+}
+ListenerId Node::addTapListener(TapFn fn) {
+  ListenerId id = g_nextListener++;
+  listeners_.push_back({id, nullptr, std::move(fn)});
+  return id;
+}
+void Node::removeListener(ListenerId id) {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
+                   listeners_.end());
+}
+void Node::removeAllListeners() { listeners_.clear(); }
+bool Node::hasTouchListeners() const {
+  return std::any_of(listeners_.begin(), listeners_.end(), [](const Listener& l) { return bool(l.touch); });
+}
+bool Node::hasTapListeners() const {
+  return std::any_of(listeners_.begin(), listeners_.end(), [](const Listener& l) { return bool(l.tap); });
+}
+
+bool Node::dispatchTouch(TouchEvent& e) {
+  // Copy first: a listener may add or remove listeners (or drop the node).
+  auto self = shared_from_this();
+  std::vector<Listener> copy = listeners_;
+  for (auto& l : copy) {
+    if (!l.touch) continue;
+    bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
+    if (!stillThere) continue;
+    if (l.touch(e)) return true;
+  }
+  return false;
+}
+
+bool Node::dispatchTap(TapEvent& e) {
+  auto self = shared_from_this();
+  std::vector<Listener> copy = listeners_;
+  for (auto& l : copy) {
+    if (!l.tap) continue;
+    bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
+    if (!stillThere) continue;
+    if (l.tap(e)) return true;
+  }
+  return false;
+}
+
+// ---- Group ---------------------------------------------------------------
+
+GroupPtr Group::create() { return std::make_shared<Group>(); }
+
+Group::~Group() {
+  for (auto& c : children_) c->parent_.reset();
+}
+
+void Group::insert(const NodePtr& child) { insert(numChildren() + 1, child); }
+
+void Group::insert(int index1, const NodePtr& child) {
+  if (!child || child.get() == this) return;
+  // Refuse to make a cycle.
+  for (auto p = parent_.lock(); p; p = p->parent_.lock())
+    if (p.get() == child.get()) return;
+  NodePtr keep = child;
+  if (auto old = child->parent_.lock()) old->detach(child.get());
+  index1 = std::clamp(index1, 1, numChildren() + 1);
+  children_.insert(children_.begin() + (index1 - 1), keep);
+  keep->parent_ = std::static_pointer_cast<Group>(shared_from_this());
+  keep->removed_ = false;
+}
+
+NodePtr Group::child(int index1) const {
+  if (index1 < 1 || index1 > numChildren()) return nullptr;
+  return children_[index1 - 1];
+}
+
+int Group::indexOf(const Node* c) const {
+  for (size_t i = 0; i < children_.size(); ++i)
+    if (children_[i].get() == c) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void Group::removeAll() {
+  auto old = std::move(children_);
+  children_.clear();
+  for (auto& c : old) {
+    c->parent_.reset();
+    c->removed_ = true;
+  }
+}
+
+void Group::detach(const Node* c) {
+  auto it = std::find_if(children_.begin(), children_.end(), [c](const NodePtr& n) { return n.get() == c; });
+  if (it != children_.end()) children_.erase(it);
+}
+
+Rect Group::localBounds() const {
+  Rect r{0, 0, -1, -1};
+  for (auto& c : children_) {
+    if (!c->isVisible()) continue;
+    r = unite(r, transformRect(c->localTransform(), c->localBounds()));
+  }
+  return r;
+}
+
+Rect Group::contentBounds() const {
+  Rect r{0, 0, -1, -1};
+  for (auto& c : children_) {
+    if (!c->isVisible()) continue;
+    r = unite(r, c->contentBounds());
+  }
+  return r;
+}
+
+}  // namespace engine
