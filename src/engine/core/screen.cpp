@@ -10,8 +10,11 @@ Metrics g_current = compute(320, 480);
 
 Metrics compute(int pw, int ph) {
   Metrics m;
-  pw = std::max(pw, 1);
-  ph = std::max(ph, 1);
+  // No size yet (a window not shown): lay out for the base screen.
+  if (pw <= 0 || ph <= 0) {
+    pw = 320;
+    ph = 480;
+  }
   m.pixelWidth = pw;
   m.pixelHeight = ph;
   // Compare in integers first so that exactly 3:2 is not lost to rounding.
