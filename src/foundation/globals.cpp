@@ -1,0 +1,87 @@
+#include "foundation/globals.h"
+
+#include <algorithm>
+
+#include "engine/core/frame.h"
+#include "engine/core/screen.h"
+
+namespace globals {
+namespace {
+bool g_installed = false;
+double g_lastFrameMs = 0;
+bool g_hadFrame = false;
+}  // namespace
+
+void updateScreen() {
+  const auto& m = engine::screen::current();
+  double cw = m.contentWidth, ch = m.contentHeight;
+  double ox = m.originX, oy = m.originY;
+  W = cw - 2 * ox + 1;
+  H = ch - 2 * oy + 1;
+  C = {cw / 2, ch / 2};
+  TL = {ox, oy};
+  TR = {cw - ox, oy};
+  BL = {ox, ch - oy};
+  BR = {cw - ox, ch - oy};
+
+  // Insets only count on notched phones; on every other device they are 0.
+  double top = 0, left = 0, bottom = 0, right = 0;
+  if (oniPhoneX) {
+    top = m.safeTop;
+    left = m.safeLeft;
+    bottom = m.safeBottom;
+    right = m.safeRight;
+  }
+  double visW = cw - 2 * ox, visH = ch - 2 * oy;
+  SA.W = visW - (left + right);
+  SA.H = visH - (top + bottom);
+  SA.C = {ox + left + SA.W / 2, oy + top + SA.H / 2};
+  SA.HALF = {SA.W / 2, SA.H / 2};
+  SA.TL = {SA.C.x - SA.HALF.x, SA.C.y - SA.HALF.y};
+  SA.TR = {SA.C.x + SA.HALF.x, SA.C.y - SA.HALF.y};
+  SA.BL = {SA.C.x - SA.HALF.x, SA.C.y + SA.HALF.y};
+  SA.BR = {SA.C.x + SA.HALF.x, SA.C.y + SA.HALF.y};
+  B = SA.BL.y;
+  T = SA.TL.y;
+}
+
+double frameFactor(double deltaMs, int fps) {
+  if (fps <= 0) fps = 60;
+  double f = deltaMs / (1000.0 / fps);
+  if (!std::isfinite(f) || f < 0) return 1;
+  return std::min(f, kMaxDt);
+}
+
+void runBackButton() {
+  auto fn = backButtonFunction;
+  if (fn) fn();
+}
+
+void updatePlatform() {
+  // Linux is the desktop platform: music from the desktop folder, the
+  // game-network and analytics stubs, controllers supported.
+  Platform = {};
+  Platform.desktop = true;
+  musicFolder = game.expoMode ? "iosDemo" : "desktop";
+  const auto& m = engine::screen::current();
+  Platform.lessThaniP5 = m.contentWidth <= 480 && !Platform.iPad;
+}
+
+void init() {
+  updatePlatform();
+  updateScreen();
+  fr = 60 / std::max(1, fps == 30 ? 30 : 60);
+  if (g_installed) return;
+  g_installed = true;
+  g_hadFrame = false;
+  engine::frame::add(engine::frame::Phase::input, [](const engine::frame::FrameInfo& f) {
+    // Measured from the previous frame; the first frame counts from start-up,
+    // capped like any other stall so a slow boot cannot inflate a jump.
+    double delta = g_hadFrame ? f.nowMs - g_lastFrameMs : f.nowMs;
+    g_hadFrame = true;
+    g_lastFrameMs = f.nowMs;
+    dt = frameFactor(delta, f.fps);
+  });
+}
+
+}  // namespace globals

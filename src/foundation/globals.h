@@ -1,0 +1,104 @@
+// The global environment every unit reads without asking: the screen metrics
+// of the letter-boxed base screen, the safe area, the platform flags, the
+// switch tables, a few single globals, the per-frame time factor `dt`, and the
+// routing of the back keys to the current screen's `backButtonFunction`.
+//
+// The game's original names start with an underscore (_W, _gameSettings);
+// such names are reserved in C++, so they live here without it.
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "foundation/helperFunctions.h"
+
+namespace globals {
+
+// ---- screen (content units) -----------------------------------------------
+inline double W = 321, H = 481;  // visible width / height plus one
+inline Point C{160, 240};        // centre of the base content area
+inline Point TL, TR, BL, BR;     // visible corners
+struct SafeArea {
+  double W = 0, H = 0;
+  Point C, HALF, TL, TR, BL, BR;
+};
+inline SafeArea SA;
+inline double B = 0, T = 0;  // bottom and top edges of the safe area
+inline bool oniPhoneX = false;
+inline bool iPhone4 = false;
+
+// ---- switch tables -----------------------------------------------------------
+struct Game {
+  std::string name = "TUMBIT";
+  std::string version = "1.0.5";
+  bool storeVersion = true;
+  bool expoMode = false;
+};
+inline Game game;
+
+struct GameSettings {
+  std::optional<std::string> skipIntro;  // a scene name, or nothing
+  std::string physicsDrawMode = "normal";
+  bool audioOn = true, musicOn = true;
+  int audioLevel = 3, musicLevel = 3;
+  bool analyticsOn = true;
+  bool screenFlashes = true;
+  bool hqMusic = false;
+  bool testAds = true;
+  int graphicLevel = 3;
+  bool allRunsUnlocked = false, allTracksUnlocked = false;
+  bool platformsDontExplode = false;
+  // Dormant switches: read by the game, set by nothing, so off.
+  bool freemium = false, levelEdit = false, testRun = false, isBeta = false, hideUI = false;
+  bool saveParsedData = false, instantComplete = false, instantCompleteSkipEnd = false;
+  bool testingCompletion = false, testingGameboys = false, testingLastLevel = false, testingParring = false;
+  bool straightToGameplay = false, noIntroSequence = false, doneTutorial = false;
+  bool debugAudioOff = false, debugMusicOff = false;
+};
+inline GameSettings gameSettings;
+
+struct PlatformFlags {
+  bool iOS = false, iCloud = false, android = false, iPad = false, simulator = false, desktop = false;
+  bool lessThaniP5 = false, hasController = false, sonyController = false, tvOS = false;
+};
+inline PlatformFlags Platform;
+
+struct Graphics {
+  bool backgroundObjects = true;
+  bool gradientBackgrounds = true;
+  double poolAmount = 1;
+};
+inline Graphics graphics;
+
+// ---- single globals -----------------------------------------------------------
+inline std::string musicFolder = "desktop";
+inline bool hardCodedData = true;
+inline int backgroundCount = 6;
+inline int shadersMode = -1;
+inline bool recordGhosts = false;
+// Frames per second chosen at launch, and 60 / fps (1 or 2).
+inline int fps = 60;
+inline int fr = 1;
+// The last frame's length in frames at the target rate; 1 until the first frame.
+inline double dt = 1;
+// After a stall a frame never counts for more than this many frames.
+constexpr double kMaxDt = 4;
+// The current screen's back action (Escape, the B key, a controller's back).
+inline std::function<void()> backButtonFunction;
+
+// Reads the screen metrics from the engine and fills the screen globals.
+void updateScreen();
+// Sets the platform flags from the device (desktop on Linux) and the input
+// devices present.
+void updatePlatform();
+// Everything above, plus the per-frame dt listener and the key routing.
+// Installed once; calling again only refreshes the screen and platform.
+void init();
+
+// dt for a frame of deltaMs at fps, capped (exposed for tests).
+double frameFactor(double deltaMs, int fps);
+
+// Calls backButtonFunction through a local copy (it may replace itself).
+void runBackButton();
+
+}  // namespace globals
