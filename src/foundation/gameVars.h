@@ -1,0 +1,141 @@
+// gameVars: the one shared table of game state. Selected stage and run, the
+// run in progress, the level being played, play modes, camera requests, the
+// credit economy, layout constants and the level editor's state. Any unit
+// reads and writes its fields; `init` sets the defaults once at start-up,
+// `initRun` of gameLogic resets the run fields and the gameplay scene the
+// level fields.
+//
+// Fields that refer to display objects or timers hold them weakly: the owner
+// of the object clears or outlives them, never this table.
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/node.h"
+#include "foundation/helperFunctions.h"
+
+class LevelObject;  // playCore: every placeable thing, the hero included
+
+struct EndRunData {
+  bool completed = false;
+  bool parred = false;
+  bool gameBoy = false;
+};
+
+struct GameVars {
+  // Every field back to its start-up default (called once by start-up).
+  void init();
+
+  // ---- set by init, in this order --------------------------------------------
+  bool isPlaying = true;
+  double playerStartDelay = 750;
+  int levelNumber = 1;
+  int activePlayer = 1;
+  int activeObject = 1;
+  int activeWaypoint = 0;
+  double nextLevelDelay = 5000;
+  // Before the first level is built there are no heroes; the level builder
+  // fills this with the level's heroes (a plain 1 in the original table).
+  std::vector<std::weak_ptr<LevelObject>> players;
+  int selectedWorld = 1;
+  int runTries = 0;
+  bool pauseAnimations = false;
+  int playersHome = 0;
+  std::string editMode = "position";
+  std::string gamemode = "play";
+  double editorSensitivity = 0.3;
+  int newBlockNumber = 1;
+  double levelEditorZoom = 0.5;
+  bool levelEditorLockOnObject = true;
+  Point newBlockPos{0, 0};
+  double newBlockRot = 0;
+  bool isTestingLevel = false;
+  std::vector<int> levelOrder;
+  std::vector<int> runScores;
+  nlohmann::json recordings = nlohmann::json::array();
+  int runCount = 0;
+  int retries = 0;
+  double buttonGap = 2;
+  double buttonMargin = 7;
+  int frameGap = 2;
+  bool warpCam = false;
+  // Pickups collected in the run; nothing until the first run starts.
+  std::optional<int> gotGameboy;
+  double gameBoyTimeBonus = 2000;
+  bool dead = false;
+  EndRunData endRunData;
+  bool levelWon = false;
+  int availableWorlds = 5;
+  double creditsWaitTime = 10;
+  int waitCredits = 20;
+  int adCredits = 10;
+  int startCredits = 21;
+  bool takeCreditOnPlayButton = true;
+  int endRunBonusCredits = 2;
+  double gameSpeed = 1;
+
+  // ---- set elsewhere -------------------------------------------------------------
+  std::optional<int> activeWorld, activeRun;  // unset until a stage and run are chosen
+  std::optional<int> activePortal;
+  std::string runID;
+  std::vector<double> runTimes;
+  int deaths = 0;
+  bool hasRetry = false;
+  bool dontAdvanceLevel = false;
+  bool hardcoreMode = false;
+  bool hardcoreIsParred = false, hardcoreIsGameboyed = false;
+  bool hardcoreHighScore = false;
+  bool tutorialMode = false;
+  bool showTutorialComplete = false, unlockNewTrack = false, replayAtEndOfRun = false;
+  bool isLastLevel = false;
+  std::vector<std::shared_ptr<LevelObject>> levelObjects;
+  std::weak_ptr<LevelObject> endPoint;
+  std::optional<int> generatedLevel;
+  std::optional<int> levelHasGameboy;
+  bool canRestart = false;
+  bool hasStarted = false;
+  std::weak_ptr<LevelObject> player;
+  double jumpBaseSpeed = 10;
+  double jumpMultiplier = 0.75;
+  bool forceSquat = false;
+  bool aiming = false;
+  double arrowLength = 0;
+  bool pauseMenu = false;
+  std::optional<double> gamepadAngle;
+  engine::NodeWeak cameraOverride;
+  std::optional<Point> cameraWeight;
+  std::optional<double> cameraWeightScale;
+  std::optional<Point> fixedCamera;
+  std::optional<double> fixedCameraScale;
+  bool extraCameraSpeed = false;
+  bool insideVESKEL = false;
+  std::weak_ptr<LevelObject> torch;
+  engine::NodeWeak gameplayCreditsUI;
+  bool skippedGameover = false, takeOffCredit = false;
+  int playCredits = 0;
+  engine::NodeWeak playCreditsUI;
+  bool gameoverReplayMode = false;
+  bool usePlayback = false;
+  std::optional<int> currentReplayLevel;
+  bool screenShots = false;
+  std::string nextScene;
+  std::optional<int> lastDeathNum;
+  std::string trackTitle;
+  bool shuffleMusic = false;
+  std::string colorScheme, colorSchemeUI;
+  bool fromDevMenu = false, gettingNewLevel = false;
+  std::vector<Point> levelEditorGhosts;
+  bool flippage = false;
+  engine::NodeWeak wobbler;
+
+  // Dormant: read by the game, never set.
+  bool replayMode = false, unlimitedReties = false, robotTime = false, animationsPause = false;
+};
+
+// The one instance. `init` puts every field back to its start-up default.
+inline GameVars gameVars;
