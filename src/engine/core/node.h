@@ -32,6 +32,9 @@ class DrawList;  // engine/display/renderer.h
 namespace physics {
 class Body;  // engine/physics
 }
+namespace display {
+class Mask;  // engine/display/mask.h
+}
 
 using NodePtr = std::shared_ptr<Node>;
 using GroupPtr = std::shared_ptr<Group>;
@@ -137,6 +140,11 @@ class Node : public std::enable_shared_from_this<Node> {
   static void (*onTransformWrite)(Node&);
   // Set by the physics module while it copies body poses to nodes.
   static bool syncingFromPhysics;
+
+  // ---- masking ---------------------------------------------------------
+  // Image mask over this node and its children (engine/display/mask.h);
+  // none by default.
+  std::shared_ptr<display::Mask> mask;
 
   std::string name;  // for logs and debugging
 
