@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/stage.h"
+#include "engine/input/input.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 
@@ -67,6 +68,75 @@ TEST(Harness, ScreenshotWithoutADisplayIsRefusedAndLogged) {
   support::Harness h;
   EXPECT_FALSE(h.screenshot(::testing::TempDir() + "none.png"));
   EXPECT_TRUE(h.logContains("no display back-end"));
+}
+
+TEST(Harness, GesturesArriveThroughInputAsRealEventsWould) {
+  support::Harness h;
+  std::vector<std::string> seen;
+  input::addTouchListener([&](TouchEvent& e) {
+    static const char* names[] = {"began", "moved", "ended", "cancelled"};
+    seen.push_back(std::string(names[static_cast<int>(e.phase)]) + "@" + std::to_string(static_cast<int>(e.x)));
+    return false;
+  });
+  int taps = 0;
+  input::addTapListener([&](TapEvent&) {
+    ++taps;
+    return true;
+  });
+  h.tap(100, 200);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"began@100", "ended@100"}));
+
+  seen.clear();
+  long before = h.frameNumber();
+  h.drag(0, 0, 90, 0, 3);
+  EXPECT_EQ(seen, (std::vector<std::string>{"began@0", "moved@30", "moved@60", "moved@90", "ended@90"}));
+  EXPECT_EQ(h.frameNumber() - before, 5) << "one frame per touch event";
+  EXPECT_EQ(taps, 1) << "a drag is no tap";
+}
+
+TEST(Harness, KeysAndControllersArriveAsKeyAndAxisEvents) {
+  support::Harness h;
+  std::vector<std::string> keys;
+  input::addKeyListener([&](KeyEvent& e) {
+    keys.push_back(e.keyName + (e.phase == KeyPhase::down ? " down" : " up") + (e.device.empty() ? "" : " " + e.device));
+    return true;
+  });
+  float axis = 0;
+  std::string axisName;
+  input::addAxisListener([&](AxisEvent& e) {
+    axis = e.value;
+    axisName = e.descriptor;
+    return true;
+  });
+  h.pressKey("space");
+  std::string pad = h.connectController();
+  EXPECT_EQ(pad, "Joystick 1");
+  EXPECT_EQ(input::devices().size(), 1u);
+  h.pressButton("buttonA", pad);
+  h.moveAxis(2, -0.5f);
+  EXPECT_EQ(keys, (std::vector<std::string>{"space down", "space up", "buttonA down Joystick 1",
+                                            "buttonA up Joystick 1"}));
+  EXPECT_FLOAT_EQ(axis, -0.5f);
+  EXPECT_EQ(axisName, "Joystick 1: Axis 2");
+  h.disconnectController(pad);
+  EXPECT_TRUE(input::devices().empty());
+}
+
+TEST(Harness, SystemEventsAndTheQuitRequestReachTheApp) {
+  support::Harness h;
+  std::vector<SystemEventType> seen;
+  input::addSystemListener([&](SystemEvent& e) { seen.push_back(e.type); });
+  h.systemEvent(SystemEventType::applicationSuspend);
+  h.systemEvent(SystemEventType::applicationResume);
+  // The first frame also brings the start of the application.
+  EXPECT_EQ(seen, (std::vector<SystemEventType>{SystemEventType::applicationStart,
+                                                SystemEventType::applicationSuspend,
+                                                SystemEventType::applicationResume}));
+  EXPECT_FALSE(h.app().quitRequested());
+  h.app().quit();
+  EXPECT_TRUE(h.app().quitRequested());
+  EXPECT_EQ(h.app().run(), 0) << "run() returns at once once quit was asked";
 }
 
 }  // namespace
