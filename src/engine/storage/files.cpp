@@ -1,0 +1,261 @@
+#include "engine/storage/files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+#ifndef TUMBIT_DEFAULT_RESOURCE_DIR
+#define TUMBIT_DEFAULT_RESOURCE_DIR ""
+#endif
+
+namespace engine::storage {
+namespace {
+
+std::string g_resourceOverride;
+std::string g_documentsOverride;
+long g_failWritesAfter = -1;
+
+std::string reason(int err) { return std::strerror(err); }
+
+void setError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+std::string executableFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return ".";
+  return exe.parent_path().string();
+}
+
+std::string defaultResourceDirectory() {
+  std::string beside = executableFolder() + "/resources";
+  if (isDirectory(beside)) return beside;
+  std::string built = TUMBIT_DEFAULT_RESOURCE_DIR;
+  if (!built.empty()) return built;
+  return beside;
+}
+
+std::string defaultDocumentsDirectory() {
+  // The XDG rules ignore a relative XDG_DATA_HOME.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return std::string(xdg) + "/tumbit";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/share/tumbit";
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+    return std::string(pw->pw_dir) + "/.local/share/tumbit";
+  log::print("storage: no home folder; documents go to ./tumbit-data");
+  return "./tumbit-data";
+}
+
+std::string trimTrailingSlashes(std::string_view s) {
+  while (s.size() > 1 && s.back() == '/') s.remove_suffix(1);
+  return std::string(s);
+}
+
+// write(2) until done; EINTR and short writes are normal on some file systems.
+bool writeAll(int fd, std::string_view data, int* err) {
+  size_t done = 0;
+  while (done < data.size()) {
+    size_t chunk = data.size() - done;
+    if (g_failWritesAfter >= 0) {
+      size_t allowed = static_cast<size_t>(g_failWritesAfter);
+      if (done >= allowed) {
+        *err = EIO;
+        return false;
+      }
+      chunk = std::min(chunk, allowed - done);
+    }
+    ssize_t n = ::write(fd, data.data() + done, chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+void syncFolder(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string resourceDirectory() {
+  return g_resourceOverride.empty() ? defaultResourceDirectory() : g_resourceOverride;
+}
+
+std::string documentsDirectory() {
+  return g_documentsOverride.empty() ? defaultDocumentsDirectory() : g_documentsOverride;
+}
+
+void setResourceDirectory(std::string dir) { g_resourceOverride = trimTrailingSlashes(dir); }
+void setDocumentsDirectory(std::string dir) { g_documentsOverride = trimTrailingSlashes(dir); }
+
+bool isSafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  if (name.find('\0') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> join(std::string_view base, std::string_view name) {
+  if (!isSafeName(name)) {
+    std::string shown(name.substr(0, std::min<size_t>(name.size(), 200)));
+    for (char& c : shown)
+      if (c == '\0') c = '?';
+    log::printf("storage: refused the file name \"%s\": it would leave its folder", shown.c_str());
+    return std::nullopt;
+  }
+  std::string out = trimTrailingSlashes(base);
+  if (out.empty()) out = ".";
+  if (out != "/") out += '/';
+  out.append(name);
+  return out;
+}
+
+std::optional<std::string> pathFor(std::string_view name, Root root) {
+  return join(root == Root::resource ? resourceDirectory() : documentsDirectory(), name);
+}
+
+std::string parentOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makeDirectories(const std::string& dir, std::string* error) {
+  if (isDirectory(dir)) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (isDirectory(dir)) return true;
+  setError(error, ec ? ec.message() : std::string("not a folder"));
+  return false;
+}
+
+std::optional<std::string> readFile(const std::string& path, std::string* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    setError(error, reason(errno));
+    return std::nullopt;
+  }
+  std::string out;
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      setError(error, reason(EISDIR));
+      return std::nullopt;
+    }
+    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  }
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      setError(error, reason(err));
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+bool writeFile(const std::string& path, std::string_view data, std::string* error) {
+  std::string dir = parentOf(path);
+  std::string dirError;
+  if (!makeDirectories(dir, &dirError)) {
+    setError(error, "cannot create the folder " + dir + ": " + dirError);
+    return false;
+  }
+  const std::string tmp = tempPathFor(path);
+  // O_TRUNC: a temporary file left by a save that died half-way is simply
+  // written over; it was never the real file.
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    setError(error, reason(errno));
+    return false;
+  }
+  int err = 0;
+  bool ok = writeAll(fd, data, &err);
+  if (ok && ::fsync(fd) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    err = errno;
+    ok = false;
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    setError(error, reason(err));
+    return false;
+  }
+  syncFolder(dir);
+  return true;
+}
+
+bool removeFile(const std::string& path, std::string* error) {
+  if (::unlink(path.c_str()) == 0) return true;
+  setError(error, reason(errno));
+  return false;
+}
+
+bool renameFile(const std::string& from, const std::string& to, std::string* error) {
+  if (::rename(from.c_str(), to.c_str()) == 0) {
+    syncFolder(parentOf(to));
+    return true;
+  }
+  setError(error, reason(errno));
+  return false;
+}
+
+std::string tempPathFor(const std::string& path) { return path + ".tmp"; }
+
+namespace testing {
+void failWritesAfter(long bytes) { g_failWritesAfter = bytes < 0 ? -1 : bytes; }
+}  // namespace testing
+
+}  // namespace engine::storage

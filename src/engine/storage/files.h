@@ -1,0 +1,73 @@
+// Where the game's files live, and reading and writing them without ever
+// leaving a torn file behind.
+//
+// Two roots:
+//   resource   the built assets beside the program (read only). Default: the
+//              executable's folder + "/resources" when that folder exists,
+//              else the build's resource folder compiled in, else the
+//              executable's folder + "/resources" all the same.
+//   documents  the player's data: $XDG_DATA_HOME/tumbit, else
+//              ~/.local/share/tumbit. Tests and a command-line option point it
+//              elsewhere with setDocumentsDirectory().
+//
+// Names that come from data (a level id, a store name, a downloaded file's
+// name) are joined onto a root with join()/pathFor(), which refuse any name
+// that could leave the root: an absolute path or a ".." component. A refusal
+// is logged once per call and answered with nullopt, never thrown.
+//
+// writeFile() is atomic: it writes a temporary file in the target's folder
+// (target + ".tmp"), fsyncs it, renames it over the target and fsyncs the
+// folder, so a crash or power loss at any moment leaves either the old file
+// or the new one. A failed write removes its temporary file and leaves the
+// target as it was.
+//
+// Errors are reported as the file system's reason ("No such file or
+// directory") through the optional `error` out-parameters, so the game can
+// print its own lines around them.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::storage {
+
+enum class Root { resource, documents };
+
+std::string resourceDirectory();
+std::string documentsDirectory();
+// An empty text goes back to the default.
+void setResourceDirectory(std::string dir);
+void setDocumentsDirectory(std::string dir);
+
+// True when `name` is a relative path that stays inside whatever folder it is
+// joined to: not empty, not absolute, no ".." component, no NUL.
+bool isSafeName(std::string_view name);
+// base + "/" + name, or nullopt (logged) when the name is not safe.
+std::optional<std::string> join(std::string_view base, std::string_view name);
+// join() onto one of the roots.
+std::optional<std::string> pathFor(std::string_view name, Root root = Root::documents);
+
+// The folder part of a path ("a/b/c.box" -> "a/b"; "c.box" -> ".").
+std::string parentOf(std::string_view path);
+
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+// Creates the folder and every missing parent; true if it exists afterwards.
+bool makeDirectories(const std::string& dir, std::string* error = nullptr);
+
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
+// Atomic replace of `path` (see above); creates missing parent folders.
+bool writeFile(const std::string& path, std::string_view data, std::string* error = nullptr);
+bool removeFile(const std::string& path, std::string* error = nullptr);
+bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
+// The temporary name writeFile() uses for `path`.
+std::string tempPathFor(const std::string& path);
+
+namespace testing {
+// Makes every following writeFile() fail with an I/O error once `bytes` bytes
+// of its temporary file are written (a full disk or a dying device half-way
+// through a save). A negative value switches the fault off.
+void failWritesAfter(long bytes);
+}  // namespace testing
+
+}  // namespace engine::storage

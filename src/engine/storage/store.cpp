@@ -1,0 +1,216 @@
+#include "engine/storage/store.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/storage/files.h"
+#include "engine/storage/json.h"
+
+namespace engine::storage {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kFormat = "tumbit-store";
+constexpr int kVersion = 1;
+
+bool allFinite(const json& v) {
+  switch (v.type()) {
+    case json::value_t::number_float: return std::isfinite(v.get<double>());
+    case json::value_t::array:
+    case json::value_t::object:
+      for (const auto& item : v)
+        if (!allFinite(item)) return false;
+      return true;
+    case json::value_t::binary:
+    case json::value_t::discarded: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+StoreKey::StoreKey(double n) : text_(formatNumber(n)) {}
+
+std::string hmacSha512Hex(std::string_view key, std::string_view data) {
+  unsigned char mac[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (!HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()),
+            reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac, &len))
+    return {};
+  static const char* digits = "0123456789abcdef";
+  std::string hex(len * 2, '0');
+  for (unsigned i = 0; i < len; ++i) {
+    hex[2 * i] = digits[mac[i] >> 4];
+    hex[2 * i + 1] = digits[mac[i] & 0xF];
+  }
+  return hex;
+}
+
+Store Store::open(std::string path, StoreOptions options) {
+  Store s;
+  s.path_ = std::move(path);
+  s.options_ = std::move(options);
+  s.load();
+  return s;
+}
+
+void Store::load() {
+  entries_.clear();
+  damagedCopy_.clear();
+  if (!exists(path_)) {
+    openState_ = OpenState::created;
+    return;
+  }
+  std::string error;
+  auto text = readFile(path_, &error);
+  if (!text) return keepAside("cannot be read: " + error);
+  auto doc = decodeJson(*text, &error);
+  if (!doc) return keepAside("is not JSON: " + error);
+  auto format = doc->is_object() ? doc->find("format") : doc->end();
+  if (!doc->is_object() || format == doc->end() || !format->is_string() || *format != kFormat)
+    return keepAside("is not a store file");
+  auto version = doc->find("version");
+  if (version == doc->end() || !version->is_number_integer() || version->get<long long>() != kVersion)
+    return keepAside("has an unknown format version");
+  auto list = doc->find("entries");
+  if (list == doc->end() || !list->is_object()) return keepAside("has no entries");
+
+  std::map<std::string, Entry> loaded;
+  for (auto it = list->begin(); it != list->end(); ++it) {
+    const json& e = it.value();
+    auto v = e.is_object() ? e.find("v") : e.end();
+    if (!e.is_object() || v == e.end() || v->is_null()) return keepAside("has a malformed entry \"" + it.key() + "\"");
+    Entry entry;
+    entry.value = std::move(*v);
+    if (auto h = e.find("h"); h != e.end() && h->is_string()) entry.hash = h->get<std::string>();
+    loaded.emplace(it.key(), std::move(entry));
+  }
+  entries_ = std::move(loaded);
+  openState_ = OpenState::loaded;
+}
+
+void Store::keepAside(const std::string& why) {
+  entries_.clear();
+  openState_ = OpenState::damaged;
+  std::string base = path_ + ".damaged-" + std::to_string(clock::epochSeconds());
+  std::string aside = base;
+  for (int n = 2; exists(aside) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+  std::string error;
+  if (renameFile(path_, aside, &error)) {
+    damagedCopy_ = aside;
+    log::printf("storage: the store file %s %s; kept aside as %s, the store starts empty", path_.c_str(),
+                why.c_str(), aside.c_str());
+  } else {
+    log::printf("storage: the store file %s %s, and could not be kept aside (%s); the store starts empty",
+                path_.c_str(), why.c_str(), error.c_str());
+  }
+}
+
+std::string Store::hashOf(const std::string& key, const json& value) const {
+  std::string data = std::to_string(key.size());
+  data += ':';
+  data += key;
+  data += encodeJson(value);
+  return hmacSha512Hex(*options_.integrityKey, data);
+}
+
+const json* Store::find(const StoreKey& key) const {
+  auto it = entries_.find(key.text());
+  return it == entries_.end() ? nullptr : &it->second.value;
+}
+
+std::optional<json> Store::get(const StoreKey& key) const {
+  if (const json* v = find(key)) return *v;
+  return std::nullopt;
+}
+
+std::optional<double> Store::getNumber(const StoreKey& key) const {
+  const json* v = find(key);
+  if (!v || !v->is_number()) return std::nullopt;
+  return v->get<double>();
+}
+
+std::optional<bool> Store::getBool(const StoreKey& key) const {
+  const json* v = find(key);
+  if (!v || !v->is_boolean()) return std::nullopt;
+  return v->get<bool>();
+}
+
+std::optional<std::string> Store::getText(const StoreKey& key) const {
+  const json* v = find(key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+void Store::set(const StoreKey& key, std::optional<json> value) {
+  if (!value || value->is_null()) {
+    entries_.erase(key.text());
+    return;
+  }
+  if (!allFinite(*value)) {
+    log::printf("storage: refused a value for \"%s\" in %s: it holds a number JSON cannot carry",
+                key.text().c_str(), path_.c_str());
+    return;
+  }
+  Entry& e = entries_[key.text()];
+  e.value = std::move(*value);
+  e.hash.clear();
+  e.trusted = true;
+}
+
+void Store::clear() { entries_.clear(); }
+
+bool Store::save() {
+  if (path_.empty()) {
+    log::print("storage: a store with no file cannot be saved");
+    return false;
+  }
+  json list = json::object();
+  for (auto& [key, e] : entries_) {
+    // Only what the game itself set gets a fresh hash; a loaded entry keeps
+    // the hash it came with, failing or not.
+    if (isChecked() && e.trusted && e.hash.empty()) e.hash = hashOf(key, e.value);
+    json item = json::object();
+    item["v"] = e.value;
+    if (!e.hash.empty()) item["h"] = e.hash;
+    list[key] = std::move(item);
+  }
+  json doc = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(list)}};
+  std::string error;
+  if (!writeFile(path_, encodeJson(doc), &error)) {
+    log::printf("storage: could not save %s: %s", path_.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> Store::verify() const {
+  std::vector<std::string> failing;
+  if (!isChecked()) return failing;
+  for (const auto& [key, e] : entries_) {
+    if (e.trusted) continue;
+    if (e.hash.empty()) {
+      failing.push_back(key);
+      continue;
+    }
+    std::string expected = hashOf(key, e.value);
+    if (expected.size() != e.hash.size() || CRYPTO_memcmp(expected.data(), e.hash.data(), expected.size()) != 0)
+      failing.push_back(key);
+  }
+  return failing;
+}
+
+std::vector<std::string> Store::keys() const {
+  std::vector<std::string> out;
+  out.reserve(entries_.size());
+  for (const auto& [key, e] : entries_) out.push_back(key);
+  return out;
+}
+
+}  // namespace engine::storage

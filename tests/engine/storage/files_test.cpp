@@ -1,0 +1,175 @@
+#include "engine/storage/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "engine/core/log.h"
+#include "temp_dir.h"
+
+using namespace engine;
+using storage::Root;
+
+namespace {
+
+// Sets an environment variable for one scope and restores it after.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvVar() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
+
+TEST(StorageDirectories, DocumentsFollowXdgDataHomeThenHome) {
+  storage::setDocumentsDirectory("");
+  EnvVar home("HOME", "/home/player");
+  {
+    EnvVar xdg("XDG_DATA_HOME", "/data/xdg");
+    EXPECT_EQ(storage::documentsDirectory(), "/data/xdg/tumbit");
+  }
+  {
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
+    EnvVar xdg("XDG_DATA_HOME", "relative/dir");
+    EXPECT_EQ(storage::documentsDirectory(), "/home/player/.local/share/tumbit");
+  }
+  {
+    EnvVar xdg("XDG_DATA_HOME", nullptr);
+    EXPECT_EQ(storage::documentsDirectory(), "/home/player/.local/share/tumbit");
+  }
+}
+
+TEST(StorageDirectories, OverridesWinAndEmptyGoesBackToDefault) {
+  EnvVar xdg("XDG_DATA_HOME", "/data/xdg");
+  storage::setDocumentsDirectory("/tmp/elsewhere/");
+  EXPECT_EQ(storage::documentsDirectory(), "/tmp/elsewhere");
+  EXPECT_EQ(*storage::pathFor("boxes/scores.box"), "/tmp/elsewhere/boxes/scores.box");
+  storage::setDocumentsDirectory("");
+  EXPECT_EQ(storage::documentsDirectory(), "/data/xdg/tumbit");
+
+  std::string def = storage::resourceDirectory();
+  EXPECT_FALSE(def.empty());
+  storage::setResourceDirectory("/opt/game/res");
+  EXPECT_EQ(*storage::pathFor("music/a.ogg", Root::resource), "/opt/game/res/music/a.ogg");
+  storage::setResourceDirectory("");
+  EXPECT_EQ(storage::resourceDirectory(), def);
+}
+
+TEST(StoragePaths, NamesThatLeaveTheirFolderAreRefused) {
+  struct Case {
+    std::string name;
+    bool safe;
+  };
+  const Case cases[] = {
+      {"scores.box", true},
+      {"boxes/scores.box", true},
+      {"./recording_209.json", true},
+      {"a..b", true},
+      {"..hidden", true},
+      {"dir.../x", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"..", false},
+      {"../outside.box", false},
+      {"boxes/../../outside.box", false},
+      {"boxes/..", false},
+      {std::string("a\0b", 3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("name: " + c.name);
+    log::clear();
+    log::setEcho(false);
+    auto joined = storage::join("/base/docs", c.name);
+    EXPECT_EQ(joined.has_value(), c.safe);
+    EXPECT_EQ(storage::isSafeName(c.name), c.safe);
+    if (c.safe) {
+      EXPECT_EQ(*joined, "/base/docs/" + c.name);
+      EXPECT_TRUE(log::lines().empty());
+    } else {
+      EXPECT_EQ(log::count("refused the file name"), 1);
+    }
+  }
+  log::setEcho(true);
+}
+
+TEST(StoragePaths, ParentOf) {
+  EXPECT_EQ(storage::parentOf("/a/b/c.box"), "/a/b");
+  EXPECT_EQ(storage::parentOf("c.box"), ".");
+  EXPECT_EQ(storage::parentOf("/c.box"), "/");
+}
+
+using StorageFiles = TempDirTest;
+
+TEST_F(StorageFiles, WriteCreatesFoldersAndReplacesAtomically) {
+  std::string path = file("docs/boxes/deep/a.txt");
+  ASSERT_TRUE(storage::writeFile(path, "first"));
+  ASSERT_TRUE(storage::writeFile(path, "second, longer"));
+  EXPECT_EQ(storage::readFile(path).value_or("?"), "second, longer");
+  EXPECT_FALSE(storage::exists(storage::tempPathFor(path)));
+  // Empty contents are a valid file, not a failure.
+  ASSERT_TRUE(storage::writeFile(path, ""));
+  EXPECT_EQ(storage::readFile(path).value_or("?"), "");
+}
+
+TEST_F(StorageFiles, FailedWriteLeavesTheOldFileAndNoTemporary) {
+  std::string path = file("a.txt");
+  ASSERT_TRUE(storage::writeFile(path, "the old contents"));
+  storage::testing::failWritesAfter(4);
+  std::string error;
+  EXPECT_FALSE(storage::writeFile(path, "the new contents that never arrive", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(storage::readFile(path).value_or("?"), "the old contents");
+  EXPECT_FALSE(storage::exists(storage::tempPathFor(path)));
+
+  storage::testing::failWritesAfter(-1);
+  EXPECT_TRUE(storage::writeFile(path, "now it works"));
+  EXPECT_EQ(storage::readFile(path).value_or("?"), "now it works");
+}
+
+TEST_F(StorageFiles, LeftoverTemporaryFromACrashIsIgnoredThenOverwritten) {
+  std::string path = file("a.txt");
+  ASSERT_TRUE(storage::writeFile(path, "saved"));
+  // What a crash between write and rename leaves behind.
+  ASSERT_TRUE(storage::writeFile(file("scratch"), "half a fi"));
+  ASSERT_TRUE(storage::renameFile(file("scratch"), storage::tempPathFor(path)));
+
+  EXPECT_EQ(storage::readFile(path).value_or("?"), "saved");
+  ASSERT_TRUE(storage::writeFile(path, "saved again"));
+  EXPECT_EQ(storage::readFile(path).value_or("?"), "saved again");
+  EXPECT_FALSE(storage::exists(storage::tempPathFor(path)));
+}
+
+TEST_F(StorageFiles, ErrorsCarryTheFileSystemsReason) {
+  std::string error;
+  EXPECT_FALSE(storage::readFile(file("missing.txt"), &error));
+  EXPECT_EQ(error, "No such file or directory");
+  error.clear();
+  EXPECT_FALSE(storage::removeFile(file("missing.txt"), &error));
+  EXPECT_EQ(error, "No such file or directory");
+  error.clear();
+  EXPECT_FALSE(storage::readFile(dir, &error));
+  EXPECT_EQ(error, "Is a directory");
+
+  // A folder where the parent folder should be: the write fails cleanly.
+  ASSERT_TRUE(storage::writeFile(file("plain"), "x"));
+  error.clear();
+  EXPECT_FALSE(storage::writeFile(file("plain/child.txt"), "y", &error));
+  EXPECT_FALSE(error.empty());
+}
