@@ -107,6 +107,7 @@ class Body : public std::enable_shared_from_this<Body> {
   float mass() const;  // kg
 
   // Force (N) and impulse (N s) at a world point in px; wakes the body.
+  // A body made inside the current step has no mass yet and takes none.
   void applyForce(float fx, float fy, float atX, float atY);
   void applyLinearImpulse(float ix, float iy, float atX, float atY);
   void applyTorque(float torque);

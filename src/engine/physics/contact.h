@@ -12,6 +12,11 @@
 // changes made from them (bodies, joints, poses, type, active) are applied
 // after the step.
 //
+// The solver only pairs bodies of which at least one is dynamic: a
+// kinematic or static body never reports contacts with another kinematic or
+// static one, sensors included. Sensors report overlaps with anything else,
+// other sensors too, and never push.
+//
 // Elements are numbered from 1 in the order of the fixture list given to
 // addBody; every convex piece of a split outline belongs to its outline's
 // element.

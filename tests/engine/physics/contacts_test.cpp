@@ -145,6 +145,7 @@ struct SensorCase {
   bool sensorA;
   BodyType typeB;
   bool sensorB;
+  friend void PrintTo(const SensorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsSensors : public PhysicsContacts, public ::testing::WithParamInterface<SensorCase> {};

@@ -46,6 +46,7 @@ struct Shape {
   const char* name;
   std::vector<Vec2> outline;
   size_t maxPieces;
+  friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 };
 
 class Decompose : public ::testing::TestWithParam<Shape> {};

@@ -193,6 +193,7 @@ struct SteppingCase {
   double deltaMs;
   int fps;
   float expectedPx;  // distance moved at 60 px/s in one frame
+  friend void PrintTo(const SteppingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PhysicsStepping : public PhysicsTest, public ::testing::WithParamInterface<SteppingCase> {};
