@@ -1,6 +1,9 @@
 #include "support/harness.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "engine/app/scenes.h"
 #include "engine/core/clock.h"
@@ -20,6 +23,45 @@
 #define SUPPORT_INPUT 0
 #endif
 
+#if __has_include("engine/physics/physics.h")
+#define SUPPORT_PHYSICS 1
+#include "engine/physics/physics.h"
+#else
+#define SUPPORT_PHYSICS 0
+#endif
+#if __has_include("engine/audio/audio.h")
+#define SUPPORT_AUDIO 1
+#include "engine/audio/audio.h"
+#else
+#define SUPPORT_AUDIO 0
+#endif
+#if __has_include("engine/net/http.h")
+#define SUPPORT_NET 1
+#include "engine/net/http.h"
+#else
+#define SUPPORT_NET 0
+#endif
+#if __has_include("engine/platform/platform.h")
+#define SUPPORT_PLATFORM 1
+#include "engine/platform/platform.h"
+#else
+#define SUPPORT_PLATFORM 0
+#endif
+#if __has_include("engine/storage/files.h")
+#define SUPPORT_STORAGE 1
+#include "engine/storage/files.h"
+#else
+#define SUPPORT_STORAGE 0
+#endif
+
+#if __has_include("engine/display/pixels.h")
+#define SUPPORT_DISPLAY 1
+#include "engine/display/pixels.h"
+#include "engine/display/window.h"
+#else
+#define SUPPORT_DISPLAY 0
+#endif
+
 namespace support {
 
 void resetEngine() {
@@ -29,6 +71,18 @@ void resetEngine() {
   engine::tweens::reset();
 #if SUPPORT_INPUT
   engine::input::reset();
+#endif
+#if SUPPORT_PHYSICS
+  engine::physics::stop();
+#endif
+#if SUPPORT_AUDIO
+  engine::audio::shutdown();
+#endif
+#if SUPPORT_NET
+  engine::net::reset();
+#endif
+#if SUPPORT_PLATFORM
+  engine::platform::reset();
 #endif
   engine::frame::clearAll();
   engine::resetStage();
@@ -42,6 +96,18 @@ void resetEngine() {
 Harness::Harness(const HarnessOptions& o) {
   resetEngine();
   engine::log::setEcho(o.echoLog);
+  // A documents folder of its own, so no test reads or writes the player's
+  // real saves or another test's files.
+  static int counter = 0;
+  documents_ = (std::filesystem::path(::testing::TempDir()) /
+                ("tumbit-docs-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
+                   .string();
+  std::error_code ec;
+  std::filesystem::remove_all(documents_, ec);
+  std::filesystem::create_directories(documents_, ec);
+#if SUPPORT_STORAGE
+  engine::storage::setDocumentsDirectory(documents_);
+#endif
   engine::AppOptions a;
   a.backend = o.backend;
   a.fps = o.fps;
@@ -57,6 +123,11 @@ Harness::~Harness() {
   engine::scenes::reset();
   app_.reset();
   resetEngine();
+#if SUPPORT_STORAGE
+  engine::storage::setDocumentsDirectory("");
+#endif
+  std::error_code ec;
+  std::filesystem::remove_all(documents_, ec);
   engine::log::setEcho(true);
 }
 
@@ -179,8 +250,19 @@ bool Harness::screenshot(const std::string& path) {
     engine::log::printf("harness: no display back-end; %s not written", path.c_str());
     return false;
   }
+#if SUPPORT_DISPLAY
+  // Drawn now, so the picture shows the tree as the test left it.
+  engine::display::renderFrame();
+  engine::display::Pixels p = engine::display::readPixels();
+  if (p.empty()) {
+    engine::log::printf("harness: nothing was drawn; %s not written", path.c_str());
+    return false;
+  }
+  return engine::display::savePng(p, path);
+#else
   engine::log::printf("harness: screenshots need the display module; %s not written", path.c_str());
   return false;
+#endif
 }
 
 }  // namespace support

@@ -2,10 +2,11 @@
 // through here.
 //
 // A Harness resets every piece of engine state (scenes, timers, tweens,
-// frame hooks, input, the stage, the clock, the random seed, screen metrics,
-// the log) and starts an App with the none back-end (or offscreen, for
-// pixels) on the virtual clock. Its destructor resets everything again, so
-// no test sees another's leftovers.
+// frame hooks, input, physics, audio, network, platform services, the stage,
+// the clock, the random seed, screen metrics, the log), points the documents
+// directory at a fresh temporary folder, and starts an App with the none
+// back-end (or offscreen, for pixels) on the virtual clock. Its destructor
+// resets everything again, so no test sees another's leftovers.
 //
 //   support::Harness h;                 // none back-end, 60 fps, seed 1
 //   h.tap(160, 240);                    // through input's injection queue
@@ -88,6 +89,11 @@ class Harness {
   int logCount(std::string_view fragment) const;
   void clearLog();
 
+  // ---- files ---------------------------------------------------------
+  // The documents directory of this harness: empty at the start, removed
+  // at the end.
+  const std::string& documentsDirectory() const { return documents_; }
+
   // ---- pixels --------------------------------------------------------
   // Renders the stage and writes a PNG of the screen. False (logged) without
   // a display back-end or when the file cannot be written.
@@ -95,6 +101,7 @@ class Harness {
 
  private:
   std::unique_ptr<engine::App> app_;
+  std::string documents_;
 };
 
 // A GoogleTest fixture with a default harness.

@@ -2,6 +2,8 @@
 // test left running.
 #include "support/harness.h"
 
+#include <filesystem>
+
 #include "engine/app/enter_frame.h"
 #include "engine/app/scenes.h"
 #include "engine/core/clock.h"
@@ -9,6 +11,8 @@
 #include "engine/core/random.h"
 #include "engine/core/stage.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/storage/files.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 
@@ -29,6 +33,7 @@ TEST(Harness, NothingSurvivesIntoTheNextHarness) {
     tweens::to(box, {{Prop::x, 100}}, {.time = 1000});
     enterFrame::add([](const frame::FrameInfo&) {});
     log::print("left over");
+    physics::start();
     h.step(10);
   }
   EXPECT_EQ(destroyed, 1) << "the scene's destroy handler runs when the harness goes";
@@ -42,7 +47,22 @@ TEST(Harness, NothingSurvivesIntoTheNextHarness) {
   EXPECT_EQ(scenes::currentName(), "");
   EXPECT_EQ(stage()->numChildren(), 0);
   EXPECT_TRUE(h.logLines().empty());
+  EXPECT_FALSE(physics::isStarted());
   EXPECT_EQ(random::intRange(1, 1000000), firstRandom) << "same seed, same sequence";
+}
+
+TEST(Harness, EachHarnessHasAnEmptyDocumentsFolderOfItsOwn) {
+  std::string first;
+  {
+    support::Harness h;
+    first = h.documentsDirectory();
+    EXPECT_EQ(storage::documentsDirectory(), first);
+    EXPECT_TRUE(storage::writeFile(first + "/boxes/settings.box", "{}"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(first)) << "removed with its harness";
+  support::Harness h;
+  EXPECT_NE(h.documentsDirectory(), first);
+  EXPECT_TRUE(std::filesystem::is_empty(h.documentsDirectory()));
 }
 
 TEST(Harness, RunForCoversWholeFrames) {
