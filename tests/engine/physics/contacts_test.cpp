@@ -181,6 +181,22 @@ INSTANTIATE_TEST_SUITE_P(
         SensorCase{"solidDynamicWithStaticSensor", BodyType::dynamicBody, false, BodyType::staticBody, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsContacts, DeactivatingATouchingBodyEndsItsContactAfterTheNextStep) {
+  auto field = ball(0, 0, 40, BodyType::staticBody, true, "field");
+  auto b = ball(10, 0, 5, BodyType::dynamicBody, false, "ball");
+  step(1.0 / 60);
+  ASSERT_EQ(seen.size(), 1u);
+  b->setActive(false);
+  EXPECT_EQ(seen.size(), 1u);  // nothing is delivered outside a step
+  step(1.0 / 60);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].phase, ContactPhase::ended);
+  b->setActive(true);
+  step(1.0 / 60);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].phase, ContactPhase::began);
+}
+
 TEST_F(PhysicsContacts, SensorSetWhileRunningStopsPushing) {
   ball(100, 0, 10, BodyType::staticBody, true, "trigger");
   box(200, 0, 20, 200, BodyType::staticBody, "wall");
