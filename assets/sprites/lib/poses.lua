@@ -15,7 +15,7 @@ M.box = 40
 local base = {
   body = {x = 0, y = 1, rx = 8, ry = 8},
   eyes = "open", mouth = "smile",
-  arms = {{-6, 10}, {6, 10}},
+  arms = {{-10, 7}, {10, 7}},
   legs = {{-3, 13}, {3, 13}},
   antenna = {1, -4},
 }
@@ -28,37 +28,37 @@ local function pose(name, layers, frames) M.poses[name] = {layers = layers, fram
 
 pose("stand01", 7, {
   W(base, {}),
-  W(base, {body = body(0, 2, 8.4, 7.6), arms = {{-6, 11}, {6, 11}}, antenna = {2, -3}, look = {0, 0}}),
+  W(base, {body = body(0, 2, 8.4, 7.6), arms = {{-10, 8}, {10, 8}}, antenna = {2, -3}, look = {0, 0}}),
 })
 
 -- Waving hello.
 pose("stand02", 7, {
-  W(base, {arms = {{-6, 10}, {11, -8}}, eyes = "happy", mouth = "open", antenna = {0, -4}}),
-  W(base, {arms = {{-6, 10}, {13, -4}}, eyes = "happy", mouth = "open", tilt = 4, antenna = {2, -4}}),
+  W(base, {arms = {{-10, 7}, {12, -6}}, eyes = "happy", mouth = "open", antenna = {0, -4}}),
+  W(base, {arms = {{-10, 7}, {14, -2}}, eyes = "happy", mouth = "open", tilt = 4, antenna = {2, -4}}),
 })
 
 -- Aiming: crouched, squashed, focused.
 pose("squat01", 7, {
-  W(base, {body = body(0, 4, 9.5, 6.5), arms = {{-7, 12}, {7, 12}}, legs = {{-4, 12}, {4, 12}},
+  W(base, {body = body(0, 4, 9.5, 6.5), arms = {{-11, 8}, {11, 8}}, legs = {{-5, 12}, {5, 12}},
            eyes = "squint", mouth = "flat", brows = "angry", antenna = {-1, -3}}),
-  W(base, {body = body(0, 5, 10, 6), arms = {{-8, 13}, {8, 13}}, legs = {{-5, 12}, {5, 12}},
+  W(base, {body = body(0, 5, 10, 6), arms = {{-12, 9}, {12, 9}}, legs = {{-6, 12}, {6, 12}},
            eyes = "squint", mouth = "flat", brows = "angry", antenna = {-2, -2}}),
 })
 
 -- Flight: stretched along the launch, hands forward, feet trailing.
-local fly = W(base, {body = body(0, 0, 7, 8.8), arms = {{-5, -19}, {5, -17}}, legs = {{-3, 14}, {3, 13}},
+local fly = W(base, {body = body(0, 2, 7, 8.8), arms = {{-6, -14}, {6, -12}}, legs = {{-3, 16}, {3, 15}},
                      antenna = {-3, -2}, look = {0, -1}})
 pose("jump01", 7, {
   W(fly, {eyes = "wide", mouth = "open"}),
-  W(fly, {eyes = "wide", mouth = "open", arms = {{-5, -20}, {5, -18}}, legs = {{-3, 13}, {4, 14}}, antenna = {-2, -2}}),
+  W(fly, {eyes = "wide", mouth = "open", arms = {{-6, -15}, {6, -13}}, legs = {{-3, 15}, {4, 16}}, antenna = {-2, -2}}),
 })
 pose("jump02", 7, {
   W(fly, {eyes = "squint", mouth = "grin", brows = "angry"}),
-  W(fly, {eyes = "squint", mouth = "grin", brows = "angry", arms = {{-5, -20}, {5, -18}}, legs = {{-4, 14}, {2, 13}}}),
+  W(fly, {eyes = "squint", mouth = "grin", brows = "angry", arms = {{-6, -15}, {6, -13}}, legs = {{-4, 16}, {2, 15}}}),
 })
 pose("jump03", 7, {
-  W(fly, {eyes = "happy", mouth = "smile", legs = {{-5, 11}, {5, 11}}}),
-  W(fly, {eyes = "happy", mouth = "smile", arms = {{-5, -20}, {5, -18}}, legs = {{-5, 12}, {5, 12}}, antenna = {-2, -1}}),
+  W(fly, {eyes = "happy", mouth = "smile", legs = {{-6, 13}, {6, 13}}}),
+  W(fly, {eyes = "happy", mouth = "smile", arms = {{-6, -15}, {6, -13}}, legs = {{-6, 14}, {6, 14}}, antenna = {-2, -1}}),
 })
 
 -- Twirl about the flight axis, arms out sideways; hands at +-a with
@@ -81,9 +81,9 @@ local bs = {5, 3, 1, 3, 5, 3, 1, 3}
 for f = 1, 8 do
   local b = bs[f]
   local t = (f - 1) / 8
-  local y1, y2 = -19, -17
-  if f > 4 then y1, y2 = -17, -19 end
-  drill[f] = W(fly, {turn = t, arms = {{-b, y1}, {b, y2}}, legs = {{-1, 14}, {1, 14}},
+  local y1, y2 = -15, -13
+  if f > 4 then y1, y2 = -13, -15 end
+  drill[f] = W(fly, {turn = t, arms = {{-b - 1, y1}, {b + 1, y2}}, legs = {{-1, 16}, {1, 16}},
                      eyes = "squint", mouth = "grin", brows = "angry",
                      antenna = {math.floor(-3 * math.sin(t * 2 * math.pi) + 0.5), -2}})
 end

@@ -29,7 +29,7 @@ end
 
 local function shoulder(P, side)
   local b = P.body
-  return b.x + side * b.rx * 0.78, b.y + b.ry * 0.12
+  return b.x + side * (b.rx - 1.5), b.y + b.ry * 0.1
 end
 
 local function hip(P, side)
@@ -128,7 +128,7 @@ local function face(P)
   if not vis then return nil end
   local b = P.body
   local fx = b.x + s * b.rx * 0.55 + (P.faceDx or 0)
-  local fy = b.y - b.ry * 0.15 + (P.faceDy or 0)
+  local fy = b.y - b.ry * 0.2 + (P.faceDy or 0)
   return fx, fy, c
 end
 
@@ -139,7 +139,7 @@ local function drawFace(P)
   push()
   bodyPath(P)
   clip()
-  ellipse(fx, fy, b.rx * 0.66 * math.max(c, 0.35), b.ry * 0.52)
+  ellipse(fx, fy + 0.5, b.rx * 0.6 * math.max(c, 0.35), b.ry * 0.46)
   pop()
 end
 
