@@ -14,6 +14,7 @@ packages=(
   libbox2d-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libcairo2-dev liblua5.4-dev
   fonts-dejavu-core
 )
 missing=()
