@@ -14,8 +14,7 @@
 
 #if __has_include("engine/display/window.h")
 #define TUMBIT_APP_DISPLAY 1
-#include <SDL.h>
-
+#include "engine/display/sprite.h"
 #include "engine/display/window.h"
 #else
 #define TUMBIT_APP_DISPLAY 0
@@ -88,6 +87,8 @@ App::App(const AppOptions& options) : options_(options) {
   timers::install();
   tweens::install();
 #if TUMBIT_APP_DISPLAY
+  // Sprite sequences without a time of their own advance one frame per frame.
+  display::setAnimationFrameRate(fps_);
   if (windowOpen_)
     renderHook_ = frame::add(frame::Phase::render, [](const frame::FrameInfo&) { display::renderFrame(); });
 #endif
@@ -183,18 +184,11 @@ long App::run(long maxFrames) {
     return n;
   }
 
+  // Pacing: with vsync, present() itself waits for the display and the
+  // sleep below is mostly nothing; without it (or when the display runs
+  // faster than our rate, or a minimised window stops blocking) the sleep
+  // holds the loop to the target rate instead of spinning.
   using Clock = std::chrono::steady_clock;
-  bool pacedByVsync = false;
-#if TUMBIT_APP_DISPLAY
-  // With vsync at a refresh rate close to ours, present() already waits for
-  // the display; sleeping as well would miss vertical blanks.
-  if (windowOpen_ && SDL_GL_GetSwapInterval() != 0) {
-    SDL_DisplayMode mode;
-    int index = SDL_GetWindowDisplayIndex(display::sdlWindow());
-    if (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0)
-      pacedByVsync = mode.refresh_rate <= fps_ * 1.1;
-  }
-#endif
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(frameMs()));
   auto next = Clock::now();
   while (!quitRequested() && (maxFrames <= 0 || n < maxFrames)) {
@@ -202,7 +196,6 @@ long App::run(long maxFrames) {
     runFrame(now, now - lastFrameStartMs_);
     present();
     ++n;
-    if (pacedByVsync) continue;
     next += period;
     auto t = Clock::now();
     if (t < next) {
