@@ -162,11 +162,11 @@ local function silhouette(P)
   for l = 1, 3 do rig.draw(l, P, 80, 80) end
   rig.draw(5, P, 80, 80)
 end
-local wipeBase = {body = {x = 0, y = 0, rx = 16, ry = 16}, arms = {{-13, 18}, {13, 18}}, legs = {{-6, 26}, {6, 26}},
-                  antenna = {2, -8}, mouth = "none"}
+local wipeBase = {body = {x = 0, y = -4, rx = 18, ry = 18}, arms = {{-27, 12}, {27, 12}}, legs = {{-7, 28}, {7, 28}},
+                  antenna = {3, -9}, mouth = "none", limb = 5}
 F("transitionTumbit01", 80, 80, function(w, h) silhouette(wipeBase) end)
 F("transitionTumbit02", 80, 80, function(w, h)
-  silhouette(rig.with(wipeBase, {arms = {{-24, -16}, {24, -16}}, legs = {{-10, 26}, {10, 26}}, antenna = {-2, -8}}))
+  silhouette(rig.with(wipeBase, {arms = {{-26, -22}, {26, -22}}, legs = {{-11, 28}, {11, 28}}, antenna = {-3, -9}}))
 end)
 F("transitionTumbit", 80, 80, function(w, h) silhouette(rig.with(wipeBase, {tilt = 15})) end)
 

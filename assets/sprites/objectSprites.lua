@@ -302,3 +302,38 @@ F("wayPointMarkerPower", 16, 16, function() art.ring(8, 8, 8, 2); poly{9, 2, 4, 
 
 -- Scratch.
 F("nanoByteOuter", 40, 40, function() art.spikes(20, 20, 12, 8, 8) end)
+
+-- Contact-sheet previews in a sample level scheme.
+local C = {base = "#3B4150", panel = "#7C879E", detail = "#C8D2E4", spike = "#F41D02", core = "#26252D",
+           glass = "#9FE8FF", warm = "#FFB347", craft1 = "#F41D02", craft2 = "#FFFFFF", craft3 = "#5DF5FF"}
+preview("platformShort", {{"platformShortLayer01", C.base}, {"platformShortLayer02", C.panel}, {"platformShortLayer03v1", C.detail}})
+for v = 1, 6 do
+  preview("platformLong v" .. v, {{"platformLongLayer01", C.base}, {"platformLongLayer02", C.panel}, {"platformLongLayer03v" .. v, C.detail}})
+end
+preview("platformXLong", {{"platformXLongLayer01", C.base}, {"platformXLongLayer02", C.panel}, {"platformXLongLayer03", C.detail}})
+preview("pusherLong", {{"platformPusherLongLayer01", C.base}, {"platformPusherLongLayer02", C.panel}, {"platformPusherLongLayer03", C.warm}})
+preview("lightLong", {{"platformLightLongLayer01", C.base}, {"platformLightLongLayer02", C.warm}, {"platformLightLongLayer03", C.detail}})
+preview("glassLong", {{"platformLongGlassLayer01", C.glass}, {"platformLongGlassLayer02", C.detail}})
+preview("spinner", {{"platformSpinnerLayer01", C.base}, {"platformSpinnerLayer02", C.panel}, {"platformSpinnerLayer03", C.detail}})
+preview("rocket", {{"platformRocketLayer01", C.panel}, {"platformRocketLayer02", C.base}, {"platformRocketLayer03", C.panel}})
+preview("bumper", {{"platformBumperLayer01", C.base}, {"platformBumperLayer02", C.panel}, {"platformBumperLayer03", C.detail}})
+preview("barrel", {{"blastBarrelLayer01", C.base}, {"blastBarrelLayer02", C.panel}, {"blastBarrelLayer03", C.warm}})
+preview("bomb", {{"timerBlock01Layer01Frame01", C.base}, {"timerBlock01Layer02Frame01", C.panel}, {"timerBlock01Layer03Frame02", C.spike}})
+for n = 1, 3 do
+  preview("spikey0" .. n, {{string.format("spikey%02dLayer01Frame01", n), C.spike}, {string.format("spikey%02dLayer02Frame01", n), C.core},
+                           {"spikeyEye01", "#FFFFFF"}, {"spikeyEyePupil01", "#000000"}})
+end
+preview("turret", {{"turretLayer01Frame01", C.spike}, {"turretLayer02Frame01", C.core}})
+preview("laser", {{"laserLayer01Frame01", C.spike}, {"laserLayer02Frame01", C.core}})
+preview("chaser", {{"chaserLayer03Frame01", "#000000"}, {"chaserLayer01Frame01", C.spike}, {"chaserLayer02Frame01", C.core}})
+preview("spikeySpinner", {{"spikeySpinnerLayer02Frame01", C.spike}, {"spikeySpinnerLayer01Frame01", C.core}, {"spikeySpinnerLayer03Frame01", C.panel}, {"spikeySpinnerLayer04Frame01", C.spike}})
+local vk = {C.craft1, C.craft2, "#F41D02", "#1b1a25", "#26252D", C.craft3, "#1F1F1F"}
+local vl = {}
+for l = 1, 7 do vl[#vl + 1] = {string.format("veskelLayer%02dFrame01", l), vk[l]} end
+preview("veskel", vl)
+local dl = {}
+local dk = {"#3EA3A9", "#7FE0E5", "#FFFFFF", "#3EA3A9", "#3EA3A9", "#3EA3A9", "#3EA3A9", "#FFFFFF", "#000000", "#FFFFFF"}
+for l = 1, 10 do dl[#dl + 1] = {string.format("drifterLayer%02dFrame01", l), dk[l]} end
+preview("drifter", dl)
+preview("warp", {{"warpInner", "#000000"}, {"warpOutline", C.glass}})
+preview("pickup", {{"gameboyLayer01", "#D7CFD4"}, {"gameboyLayer02", "#303030"}})

@@ -19,6 +19,7 @@
 --   arms   = {{hx, hy}, {hx, hy}}   hand positions (left, right); nil hides arms
 --   legs   = {{fx, fy}, {fx, fy}}   foot positions; nil hides legs
 --   antenna= {dx, dy}               tip offset from the top of the head; nil hides it
+--   limb   = 2                      thickness of arms and legs (antenna half of it)
 --   pixel  = true                   snap to whole pixels (nearest-filtered sheets)
 local M = {}
 
@@ -82,9 +83,10 @@ local function drawLegs(P, part)
     local hx, hy = hip(P, side)
     local f = P.legs[i]
     if part == "leg" then
-      limb(P, hx, hy, f[1], f[2], 2)
+      limb(P, hx, hy, f[1], f[2], P.limb or 2)
     else
-      blob(P, f[1] + side * 0.5, f[2] + 0.5, 3, 2)
+      local k = (P.limb or 2) / 2
+      blob(P, f[1] + side * 0.5 * k, f[2] + 0.5 * k, 3 * k, 2 * k)
     end
   end
 end
@@ -98,8 +100,8 @@ local function drawArms(P, tips)
       if tips then
         blob(P, h[1], h[2], 1, 1)
       else
-        limb(P, sx, sy, h[1], h[2], 2)
-        blob(P, h[1], h[2], 3, 3)
+        limb(P, sx, sy, h[1], h[2], P.limb or 2)
+        blob(P, h[1], h[2], 1.5 * (P.limb or 2), 1.5 * (P.limb or 2))
       end
     end
   end
@@ -118,7 +120,7 @@ local function drawAntenna(P, bulb)
   if bulb then
     blob(P, tx, ty, 2, 2)
   else
-    limb(P, b.x, b.y - b.ry + 1, tx, ty, 1)
+    limb(P, b.x, b.y - b.ry + 1, tx, ty, (P.limb or 2) / 2)
   end
 end
 
@@ -143,9 +145,34 @@ local function drawFace(P)
   pop()
 end
 
+-- Smooth features for the vector sheets.
+local function eyeVector(x, y, kind, w)
+  linecap("round")
+  if kind == "open" then ellipse(x, y, w * 0.5, 1.6)
+  elseif kind == "wide" then ellipse(x, y, w * 0.5 + 0.4, 2.1)
+  elseif kind == "dot" then circle(x, y, 0.7)
+  elseif kind == "closed" or kind == "squint" then line(x - w * 0.6, y + 0.3, x + w * 0.6, y + 0.3, 0.9)
+  elseif kind == "happy" then newpath(); arc(x, y + 0.8, 1.2, 200, 340); stroke(0.9)
+  elseif kind == "x" then line(x - 1, y - 1, x + 1, y + 1, 0.8); line(x + 1, y - 1, x - 1, y + 1, 0.8) end
+end
+
+local function mouthVector(x, y, m, c)
+  linecap("round")
+  local k = math.max(c, 0.5)
+  if m == "smile" then newpath(); arc(x, y - 0.6, 1.8 * k, 30, 150); stroke(0.9)
+  elseif m == "grin" then newpath(); arc(x, y - 0.4, 2.2 * k, 0, 180); closepath(); fill()
+  elseif m == "open" then ellipse(x, y + 0.9, 1.3 * k, 1.3)
+  elseif m == "o" then ellipse(x, y + 0.6, 0.9 * k, 0.9)
+  elseif m == "flat" then line(x - 1.3 * k, y + 0.8, x + 1.3 * k, y + 0.8, 0.9)
+  elseif m == "wavy" then
+    newpath(); moveto(x - 2, y + 1); curveto(x - 1, y - 0.2, x, y + 1.6, x + 1, y + 0.4); lineto(x + 2, y + 1); stroke(0.8)
+  elseif m == "tongue" then line(x - 1.2, y + 0.6, x + 1.2, y + 0.6, 0.9) end
+end
+
 local function eye(P, x, y, kind, w)
   local lx, ly = (P.look or {0, 0})[1], (P.look or {0, 0})[2]
   x, y = x + lx, y + ly
+  if not P.pixel then return eyeVector(x, y, kind, w) end
   if kind == "open" then
     blob(P, x, y, w, 3)
   elseif kind == "wide" then
@@ -190,7 +217,12 @@ local function drawMouth(P)
   local m = P.mouth or "smile"
   local x, y = snap(P, fx), snap(P, fy + 3)
   local n = c > 0.6 and 1 or 0
-  if m == "smile" then
+  if not P.pixel then
+    mouthVector(fx, fy + 3, m, c)
+    m = "vector"
+  end
+  if m == "vector" then
+  elseif m == "smile" then
     if n == 1 then
       rect(x - 2, y, 1, 1); rect(x - 1, y + 1, 3, 1); rect(x + 2, y, 1, 1)
     else
@@ -215,7 +247,13 @@ local function drawMouth(P)
     local by = snap(P, fy - 3)
     for _, side in ipairs({-1, 1}) do
       local ex = snap(P, fx + side * sep)
-      if b == "up" then
+      if not P.pixel then
+        local ey = fy - 2.8
+        local inner = b == "angry" and 0.7 or b == "worried" and -0.7 or -0.3
+        linecap("round")
+        line(fx + side * (sep + 1.1), ey - inner * 0.5 - (b == "up" and 0.6 or 0),
+             fx + side * (sep - 1.1), ey + inner * 0.5 - (b == "up" and 0.6 or 0), 0.8)
+      elseif b == "up" then
         rect(ex - 1, by - 1, 2, 1)
       elseif b == "angry" then
         -- inner ends low
