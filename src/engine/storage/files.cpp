@@ -129,9 +129,8 @@ std::optional<std::string> join(std::string_view base, std::string_view name) {
     log::printf("storage: refused the file name \"%s\": it would leave its folder", shown.c_str());
     return std::nullopt;
   }
-  std::string out = trimTrailingSlashes(base);
-  if (out.empty()) out = ".";
-  if (out != "/") out += '/';
+  std::string out = trimTrailingSlashes(base.empty() ? std::string_view(".") : base);
+  if (out.size() != 1 || out[0] != '/') out.push_back('/');
   out.append(name);
   return out;
 }

@@ -55,6 +55,18 @@ void appendString(std::string& out, std::string_view s) {
   out += '"';
   size_t i = 0;
   while (i < s.size()) {
+    // Plain printable ASCII, by far the most of any save, goes in as a run.
+    size_t run = i;
+    while (run < s.size()) {
+      unsigned char r = static_cast<unsigned char>(s[run]);
+      if (r < 0x20 || r >= 0x80 || r == '"' || r == '\\') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(s.data() + i, run - i);
+      i = run;
+      if (i == s.size()) break;
+    }
     unsigned char c = static_cast<unsigned char>(s[i]);
     switch (c) {
       case '"': out += "\\\""; ++i; continue;
@@ -179,6 +191,14 @@ std::string encodeJson(const json& value, int indent) {
   if (tooDeep) log::printf("storage: a JSON value nested deeper than %d levels was cut off", kMaxDepth);
   return out;
 }
+
+void appendJson(std::string& out, const json& value) {
+  bool tooDeep = false;
+  encodeTo(out, value, -1, 0, tooDeep);
+  if (tooDeep) log::printf("storage: a JSON value nested deeper than %d levels was cut off", kMaxDepth);
+}
+
+void appendJsonString(std::string& out, std::string_view text) { appendString(out, text); }
 
 std::optional<json> decodeJson(std::string_view text, std::string* error) {
   try {

@@ -31,4 +31,9 @@ std::optional<nlohmann::json> decodeJson(std::string_view text, std::string* err
 // One number as encodeJson() writes it ("null" for NaN and infinities).
 std::string formatNumber(double value);
 
+// Compact encodeJson() of a value, or a text as a JSON string, appended to
+// `out`: for writers that stream a large document without building it.
+void appendJson(std::string& out, const nlohmann::json& value);
+void appendJsonString(std::string& out, std::string_view text);
+
 }  // namespace engine::storage

@@ -1,8 +1,10 @@
 #include "engine/storage/store.h"
 
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/params.h>
 
 #include <cmath>
 
@@ -33,7 +35,61 @@ bool allFinite(const json& v) {
   }
 }
 
+std::string toHex(const unsigned char* bytes, size_t n) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex(n * 2, '0');
+  for (size_t i = 0; i < n; ++i) {
+    hex[2 * i] = digits[bytes[i] >> 4];
+    hex[2 * i + 1] = digits[bytes[i] & 0xF];
+  }
+  return hex;
+}
+
 }  // namespace
+
+// HMAC-SHA-512 keyed once; every entry re-initialises the context with the
+// key already set (EVP_MAC_init with a NULL key keeps it).
+class Store::Hasher {
+ public:
+  explicit Hasher(const std::string& key) {
+    mac_ = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    ctx_ = mac_ ? EVP_MAC_CTX_new(mac_) : nullptr;
+    char digest[] = "SHA512";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                           OSSL_PARAM_construct_end()};
+    // An empty key is a valid HMAC key; give OpenSSL a non-null pointer for it.
+    static const unsigned char none = 0;
+    const auto* k = key.empty() ? &none : reinterpret_cast<const unsigned char*>(key.data());
+    ok_ = ctx_ && EVP_MAC_init(ctx_, k, key.size(), params) == 1;
+    if (!ok_) log::print("storage: the integrity check could not be set up; every entry will fail it");
+  }
+  ~Hasher() {
+    EVP_MAC_CTX_free(ctx_);
+    EVP_MAC_free(mac_);
+  }
+  Hasher(const Hasher&) = delete;
+  Hasher& operator=(const Hasher&) = delete;
+
+  // Over  decimal length of key + ":" + key + encoded value.
+  std::string hex(const std::string& key, std::string_view encodedValue) {
+    if (!ok_) return {};
+    std::string prefix = std::to_string(key.size()) + ":";
+    auto bytes = [](std::string_view v) { return reinterpret_cast<const unsigned char*>(v.data()); };
+    unsigned char out[EVP_MAX_MD_SIZE];
+    size_t len = 0;
+    if (EVP_MAC_init(ctx_, nullptr, 0, nullptr) != 1 || EVP_MAC_update(ctx_, bytes(prefix), prefix.size()) != 1 ||
+        EVP_MAC_update(ctx_, bytes(key), key.size()) != 1 ||
+        EVP_MAC_update(ctx_, bytes(encodedValue), encodedValue.size()) != 1 ||
+        EVP_MAC_final(ctx_, out, &len, sizeof out) != 1)
+      return {};
+    return toHex(out, len);
+  }
+
+ private:
+  EVP_MAC* mac_ = nullptr;
+  EVP_MAC_CTX* ctx_ = nullptr;
+  bool ok_ = false;
+};
 
 StoreKey::StoreKey(double n) : text_(formatNumber(n)) {}
 
@@ -43,19 +99,14 @@ std::string hmacSha512Hex(std::string_view key, std::string_view data) {
   if (!HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()),
             reinterpret_cast<const unsigned char*>(data.data()), data.size(), mac, &len))
     return {};
-  static const char* digits = "0123456789abcdef";
-  std::string hex(len * 2, '0');
-  for (unsigned i = 0; i < len; ++i) {
-    hex[2 * i] = digits[mac[i] >> 4];
-    hex[2 * i + 1] = digits[mac[i] & 0xF];
-  }
-  return hex;
+  return toHex(mac, len);
 }
 
 Store Store::open(std::string path, StoreOptions options) {
   Store s;
   s.path_ = std::move(path);
   s.options_ = std::move(options);
+  if (s.options_.integrityKey) s.hasher_ = std::make_shared<Hasher>(*s.options_.integrityKey);
   s.load();
   return s;
 }
@@ -83,7 +134,7 @@ void Store::load() {
 
   std::map<std::string, Entry> loaded;
   for (auto it = list->begin(); it != list->end(); ++it) {
-    const json& e = it.value();
+    json& e = it.value();
     auto v = e.is_object() ? e.find("v") : e.end();
     if (!e.is_object() || v == e.end() || v->is_null()) return keepAside("has a malformed entry \"" + it.key() + "\"");
     Entry entry;
@@ -110,14 +161,6 @@ void Store::keepAside(const std::string& why) {
     log::printf("storage: the store file %s %s, and could not be kept aside (%s); the store starts empty",
                 path_.c_str(), why.c_str(), error.c_str());
   }
-}
-
-std::string Store::hashOf(const std::string& key, const json& value) const {
-  std::string data = std::to_string(key.size());
-  data += ':';
-  data += key;
-  data += encodeJson(value);
-  return hmacSha512Hex(*options_.integrityKey, data);
 }
 
 const json* Store::find(const StoreKey& key) const {
@@ -171,19 +214,38 @@ bool Store::save() {
     log::print("storage: a store with no file cannot be saved");
     return false;
   }
-  json list = json::object();
+  // Streamed rather than built as one JSON document and encoded: the same
+  // text (members in name order), without copying every value first.
+  std::string out;
+  out.reserve(lastSize_ + 256);
+  out += "{\"entries\":{";
+  std::string value;
+  bool first = true;
   for (auto& [key, e] : entries_) {
+    value.clear();
+    appendJson(value, e.value);
     // Only what the game itself set gets a fresh hash; a loaded entry keeps
     // the hash it came with, failing or not.
-    if (isChecked() && e.trusted && e.hash.empty()) e.hash = hashOf(key, e.value);
-    json item = json::object();
-    item["v"] = e.value;
-    if (!e.hash.empty()) item["h"] = e.hash;
-    list[key] = std::move(item);
+    if (hasher_ && e.trusted && e.hash.empty()) e.hash = hasher_->hex(key, value);
+    if (!first) out += ',';
+    first = false;
+    appendJsonString(out, key);
+    out += ":{";
+    if (!e.hash.empty()) {
+      out += "\"h\":";
+      appendJsonString(out, e.hash);
+      out += ',';
+    }
+    out += "\"v\":";
+    out += value;
+    out += '}';
   }
-  json doc = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(list)}};
+  out += "},\"format\":";
+  appendJsonString(out, kFormat);
+  out += ",\"version\":" + std::to_string(kVersion) + "}";
+  lastSize_ = out.size();
   std::string error;
-  if (!writeFile(path_, encodeJson(doc), &error)) {
+  if (!writeFile(path_, out, &error)) {
     log::printf("storage: could not save %s: %s", path_.c_str(), error.c_str());
     return false;
   }
@@ -192,14 +254,17 @@ bool Store::save() {
 
 std::vector<std::string> Store::verify() const {
   std::vector<std::string> failing;
-  if (!isChecked()) return failing;
+  if (!hasher_) return failing;
+  std::string value;
   for (const auto& [key, e] : entries_) {
     if (e.trusted) continue;
     if (e.hash.empty()) {
       failing.push_back(key);
       continue;
     }
-    std::string expected = hashOf(key, e.value);
+    value.clear();
+    appendJson(value, e.value);
+    std::string expected = hasher_->hex(key, value);
     if (expected.size() != e.hash.size() || CRYPTO_memcmp(expected.data(), e.hash.data(), expected.size()) != 0)
       failing.push_back(key);
   }

@@ -33,6 +33,7 @@
 #pragma once
 #include <concepts>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -117,14 +118,18 @@ class Store {
     std::string hash;        // as read from the file, or computed at save
     bool trusted = false;    // set by the game since it was loaded
   };
+  class Hasher;
   void load();
   void keepAside(const std::string& why);
-  std::string hashOf(const std::string& key, const nlohmann::json& value) const;
 
   std::string path_;
   StoreOptions options_;
+  // The keyed HMAC context, made once per store: keying it is most of the
+  // cost of hashing one small entry. Shared by copies of the store.
+  std::shared_ptr<Hasher> hasher_;
   std::map<std::string, Entry> entries_;
   OpenState openState_ = OpenState::created;
+  size_t lastSize_ = 0;  // of the last save's text: its buffer is reserved up front
   std::string damagedCopy_;
 };
 

@@ -286,3 +286,23 @@ TEST_F(StoreTest, CloudBackupFlagIsKept) {
   EXPECT_TRUE(Store::open(boxPath("scores"), {.cloudBackup = true}).cloudBackup());
   EXPECT_FALSE(Store::open(boxPath("videos")).cloudBackup());
 }
+
+TEST_F(StoreTest, StoredHashIsHmacSha512OfLengthNameAndValue) {
+  // RFC 4231, test case 2: the primitive itself.
+  EXPECT_EQ(storage::hmacSha512Hex("Jefe", "what do ya want for nothing?"),
+            "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea250554"
+            "9758bf75c05a994a6d034f65f8f0e6fdcaeab1a34d4a6b4b636e070a38bce737");
+  // Files written by one build must verify in the next: pin the layout.
+  Store s = checked("scores");
+  s.set("world1run1", 4213);
+  s.set("splits", json::array({1.5, 2}));
+  ASSERT_TRUE(s.save());
+  auto doc = storage::decodeJson(*storage::readFile(boxPath("scores")));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ((*doc)["format"], "tumbit-store");
+  EXPECT_EQ((*doc)["version"], 1);
+  EXPECT_EQ((*doc)["entries"]["world1run1"]["h"], storage::hmacSha512Hex(kKey, "10:world1run14213"));
+  EXPECT_EQ((*doc)["entries"]["splits"]["h"], storage::hmacSha512Hex(kKey, "6:splits[1.5,2]"));
+  // The streamed file is exactly what the JSON writer gives for the document.
+  EXPECT_EQ(*storage::readFile(boxPath("scores")), storage::encodeJson(*doc));
+}
