@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/frame.h"
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/input/devices.h"
+#include "engine/input/keys.h"
 
 namespace globals {
 namespace {
@@ -65,6 +68,25 @@ void updatePlatform() {
   musicFolder = game.expoMode ? "iosDemo" : "desktop";
   const auto& m = engine::screen::current();
   Platform.lessThaniP5 = m.contentWidth <= 480 && !Platform.iPad;
+  updateControllers();
+}
+
+void updateControllers() {
+  const auto& list = engine::input::devices();
+  // Controllers are kept only on the desktop (and the simulator).
+  bool keep = Platform.desktop || Platform.simulator;
+  Platform.hasController = keep && !list.empty();
+  // A Sony pad is told by the type the controller layer reports, not by its name.
+  Platform.sonyController =
+      keep && std::any_of(list.begin(), list.end(), [](const engine::input::InputDevice& d) { return d.isSony(); });
+  if (list.empty()) engine::log::print("No input devices found!");
+}
+
+void reset() {
+  g_installed = false;
+  g_hadFrame = false;
+  dt = 1;
+  backButtonFunction = nullptr;
 }
 
 void init() {
@@ -74,6 +96,19 @@ void init() {
   if (g_installed) return;
   g_installed = true;
   g_hadFrame = false;
+  // The B key (and the desktop's back key, Escape) runs the current screen's
+  // back action. Neither is consumed: other listeners still see the key.
+  engine::input::addKeyListener([](engine::KeyEvent& e) {
+    if (Platform.tvOS) {
+      if (e.keyName == "button10" && e.phase == engine::KeyPhase::down) runBackButton();
+    } else if (e.keyName == "b" && e.phase == engine::KeyPhase::down) {
+      runBackButton();
+    } else if (e.keyName == "back" && e.phase == engine::KeyPhase::up) {
+      runBackButton();
+    }
+    return false;
+  });
+  engine::input::addDeviceListener([](engine::input::DeviceEvent&) { updateControllers(); });
   engine::frame::add(engine::frame::Phase::input, [](const engine::frame::FrameInfo& f) {
     // Measured from the previous frame; the first frame counts from start-up,
     // capped like any other stall so a slow boot cannot inflate a jump.

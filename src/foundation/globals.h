@@ -91,9 +91,14 @@ void updateScreen();
 // Sets the platform flags from the device (desktop on Linux) and the input
 // devices present.
 void updatePlatform();
+// hasController / sonyController from the connected input devices.
+void updateControllers();
 // Everything above, plus the per-frame dt listener and the key routing.
 // Installed once; calling again only refreshes the screen and platform.
 void init();
+
+// Forgets the installed listeners (tests reset the engine between cases).
+void reset();
 
 // dt for a frame of deltaMs at fps, capped (exposed for tests).
 double frameFactor(double deltaMs, int fps);

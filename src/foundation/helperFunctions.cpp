@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <numeric>
 
+#include "engine/core/log.h"
+#include "engine/storage/files.h"
+#include "engine/storage/json.h"
 #include "foundation/globals.h"
 
 namespace helperFunctions {
@@ -43,6 +46,20 @@ std::string formatHourTime(double ms) {
   double seconds = ms * 0.001;
   double hours = seconds / 60 / 60;
   return threeFields(hours, fmodFloor(seconds / 60, 60), fmodFloor(seconds, 60));
+}
+
+std::optional<nlohmann::json> loadTable(const std::string& path) {
+  auto full = engine::storage::pathFor(path, engine::storage::Root::resource);
+  std::optional<std::string> text;
+  if (full) text = engine::storage::readFile(*full);
+  if (!text) {
+    engine::log::print(path + "\tfile not found");
+    return std::nullopt;
+  }
+  std::string error;
+  auto value = engine::storage::decodeJson(*text, &error);
+  if (!value) engine::log::print(path + "\t" + error);
+  return value;
 }
 
 void removeIfPossible(const engine::NodePtr& object) {

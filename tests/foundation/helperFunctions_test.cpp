@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/storage/files.h"
 
 #include "engine/core/random.h"
 #include "engine/core/stage.h"
@@ -144,4 +151,26 @@ TEST(HelperFunctions, IsOnScreenNeedsALiveObjectStrictlyInside) {
   removeIfPossible(n);  // already removed: nothing happens
   removeIfPossible(nullptr);
   engine::resetStage();
+}
+
+TEST(HelperFunctions, LoadTableReadsResourcesAndReportsMissingFiles) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("tumbit_load_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "backgrounds");
+  std::ofstream(dir / "backgrounds/background1.json") << R"({"shapes": [1, 2, 3]})";
+  std::ofstream(dir / "broken.json") << "{not json";
+  auto before = engine::storage::resourceDirectory();
+  engine::storage::setResourceDirectory(dir.string());
+  engine::log::clear();
+
+  auto t = loadTable("backgrounds/background1.json");
+  ASSERT_TRUE(t);
+  EXPECT_EQ((*t)["shapes"].size(), 3u);
+  EXPECT_FALSE(loadTable("backgrounds/background9.json"));
+  EXPECT_TRUE(engine::log::contains("backgrounds/background9.json\tfile not found"));
+  EXPECT_FALSE(loadTable("broken.json"));
+  EXPECT_FALSE(loadTable("../escape.json"));  // never outside the resource folder
+
+  engine::storage::setResourceDirectory(before);
+  fs::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/core/stage.h"
+#include "engine/input/input.h"
 #include "foundation/ease.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
@@ -171,4 +172,40 @@ TEST(Pool, LendsTheEarliestFreeObject) {
   EXPECT_FALSE(p->get());
   EXPECT_EQ(layer->numChildren(), 0);
   a->init();  // handing back after the pool went is harmless
+}
+
+TEST(Globals, BackKeysRunTheCurrentBackAction) {
+  engine::input::reset();
+  globals::reset();
+  globals::init();
+  int calls = 0;
+  globals::backButtonFunction = [&] {
+    ++calls;
+    globals::backButtonFunction = nullptr;  // a screen may replace its own action
+  };
+  engine::input::deliverKey("b", engine::KeyPhase::down);
+  EXPECT_EQ(calls, 1);
+  globals::backButtonFunction = [&] { calls += 10; };
+  engine::input::deliverKey("escape", engine::KeyPhase::down);
+  engine::input::deliverKey("escape", engine::KeyPhase::up);
+  EXPECT_EQ(calls, 11);
+  globals::backButtonFunction = nullptr;
+  engine::input::deliverKey("b", engine::KeyPhase::down);  // nothing set: nothing happens
+  EXPECT_EQ(calls, 11);
+  engine::input::reset();
+  globals::reset();
+}
+
+TEST(Globals, ControllerFlagsFollowTheDevices) {
+  engine::input::reset();
+  globals::updatePlatform();
+  EXPECT_FALSE(globals::Platform.hasController);
+  engine::input::InputDevice pad;
+  pad.displayName = "Wireless Controller";  // the name says nothing; the type does
+  pad.controllerType = engine::input::ControllerType::ps4;
+  engine::input::deliverDevice(engine::input::DevicePhase::added, pad);
+  globals::updateControllers();
+  EXPECT_TRUE(globals::Platform.hasController);
+  EXPECT_TRUE(globals::Platform.sonyController);
+  engine::input::reset();
 }
