@@ -1,7 +1,7 @@
 // A sheet recipe: a Lua script in assets/sprites/ that declares the sheet and
 // its frames, each frame with its full-box size and a drawing function. The
 // drawing functions call a small cairo-backed vocabulary (see recipe.cpp and
-// assets/sprites/README.md) in base content units; the tool runs them once per
+// docs/sprites.md) in base content units; the tool runs them once per
 // output scale.
 #pragma once
 #include <cstdint>

@@ -66,7 +66,7 @@ end
 -- A circular arrow (restart icon) of radius r and stroke t: the ring turns
 -- clockwise and its head points into the gap at the top right.
 function M.restart(cx, cy, r, t)
-  local rr = r - t * 0.9
+  local rr = r - t * 1.2
   local A, B = -25, 285
   linecap("butt")
   newpath()
@@ -76,7 +76,7 @@ function M.restart(cx, cy, r, t)
   local px, py = cx + rr * math.cos(b), cy + rr * math.sin(b)
   local dx, dy = -math.sin(b), math.cos(b)
   local nx, ny = math.cos(b), math.sin(b)
-  local s = t * 1.25
+  local s = t * 1.05
   poly{px + dx * s * 1.6, py + dy * s * 1.6, px + nx * s, py + ny * s, px - nx * s, py - ny * s}
 end
 
