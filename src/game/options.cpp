@@ -1,0 +1,90 @@
+#include "game/options.h"
+
+#include <charconv>
+
+namespace game {
+namespace {
+
+template <class T>
+bool toNumber(const std::string& s, T& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string usage() {
+  return "usage: tumbit [options]\n"
+         "  --width N          window width in pixels (default 640)\n"
+         "  --height N         window height in pixels (default 960)\n"
+         "  --fullscreen       start in full screen (F11 toggles)\n"
+         "  --offscreen        render without a display (SDL offscreen driver, virtual clock)\n"
+         "  --frames N         run N frames, then exit\n"
+         "  --screenshot PATH  write a PNG of the last frame to PATH on exit\n"
+         "  --fps 30|60        frame rate (default 60)\n"
+         "  --seed N           seed of the random generator\n"
+         "  --help             this text\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  LaunchOptions& o = r.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    // Accept both "--width 800" and "--width=800".
+    std::string name = a, value;
+    bool inlineValue = false;
+    if (auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = a.substr(0, eq);
+      value = a.substr(eq + 1);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= args.size()) {
+        r.error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto bad = [&] {
+      r.error = "bad value for " + name + ": \"" + value + "\"";
+      return r;
+    };
+
+    if (name == "--help" || name == "-h") {
+      o.help = true;
+    } else if (name == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (name == "--offscreen") {
+      o.offscreen = true;
+    } else if (name == "--width" || name == "--height") {
+      if (!takeValue()) return r;
+      int v = 0;
+      if (!toNumber(value, v) || v < 1 || v > 16384) return bad();
+      (name == "--width" ? o.width : o.height) = v;
+    } else if (name == "--frames") {
+      if (!takeValue()) return r;
+      if (!toNumber(value, o.frames) || o.frames < 1) return bad();
+    } else if (name == "--screenshot") {
+      if (!takeValue()) return r;
+      if (value.empty()) return bad();
+      o.screenshot = value;
+    } else if (name == "--fps") {
+      if (!takeValue()) return r;
+      if (!toNumber(value, o.fps) || (o.fps != 30 && o.fps != 60)) return bad();
+    } else if (name == "--seed") {
+      if (!takeValue()) return r;
+      uint64_t s = 0;
+      if (!toNumber(value, s)) return bad();
+      o.seed = s;
+    } else {
+      r.error = "unknown option \"" + a + "\"";
+      return r;
+    }
+  }
+  return r;
+}
+
+}  // namespace game
