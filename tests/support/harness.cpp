@@ -57,6 +57,8 @@
 #if __has_include("engine/display/pixels.h")
 #define SUPPORT_DISPLAY 1
 #include "engine/display/pixels.h"
+#include "engine/display/text.h"
+#include "engine/display/texture.h"
 #include "engine/display/window.h"
 #else
 #define SUPPORT_DISPLAY 0
@@ -83,6 +85,11 @@ void resetEngine() {
 #endif
 #if SUPPORT_PLATFORM
   engine::platform::reset();
+#endif
+#if SUPPORT_DISPLAY
+  engine::display::clearTextSizeAdjusters();
+  engine::display::setDefaultTextureFilter(engine::display::TextureFilter::linear,
+                                           engine::display::TextureFilter::linear);
 #endif
   engine::frame::clearAll();
   engine::resetStage();

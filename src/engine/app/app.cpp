@@ -15,9 +15,17 @@
 #if __has_include("engine/display/window.h")
 #define TUMBIT_APP_DISPLAY 1
 #include "engine/display/sprite.h"
+#include "engine/display/texture.h"
 #include "engine/display/window.h"
 #else
 #define TUMBIT_APP_DISPLAY 0
+#endif
+
+#if __has_include("engine/storage/files.h")
+#define TUMBIT_APP_STORAGE 1
+#include "engine/storage/files.h"
+#else
+#define TUMBIT_APP_STORAGE 0
 #endif
 
 #if __has_include("engine/input/input.h")
@@ -89,6 +97,10 @@ App::App(const AppOptions& options) : options_(options) {
 #if TUMBIT_APP_DISPLAY
   // Sprite sequences without a time of their own advance one frame per frame.
   display::setAnimationFrameRate(fps_);
+#if TUMBIT_APP_STORAGE
+  // Images load from the built assets unless someone chose a folder already.
+  if (display::resourceDirectory().empty()) display::setResourceDirectory(storage::resourceDirectory());
+#endif
   if (windowOpen_)
     renderHook_ = frame::add(frame::Phase::render, [](const frame::FrameInfo&) { display::renderFrame(); });
 #endif
