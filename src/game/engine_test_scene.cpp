@@ -100,6 +100,8 @@ class EngineTestScene : public scenes::Scene {
     const screen::Metrics& m = screen::current();
     const GroupPtr& view = e.view;
     const float cx = m.contentWidth / 2.0f;
+    // Columns as fractions of the content width, which grows on wide screens.
+    auto col = [&m](float f) { return m.contentWidth * f; };
 
     // Background over the whole visible area, letterbox bands included.
     auto bg = display::newRect(view, m.originX + m.actualContentWidth / 2, m.originY + m.actualContentHeight / 2,
@@ -120,17 +122,17 @@ class EngineTestScene : public scenes::Scene {
     subtitle->setFillColor(0.8f, 0.8f, 0.9f);
 
     // Row of shapes.
-    auto square = display::newRect(view, 60, 140, 50, 50);
+    auto square = display::newRect(view, col(0.19f), 140, 50, 50);
     square->setFillColor(kPalette[0]);
     square->setStrokeColor(1, 1, 1);
     square->setStrokeWidth(3);
     spinForever(square, kTurnMs, 1);
 
-    auto rounded = display::newRoundedRect(view, cx, 140, 70, 50, 14);
+    auto rounded = display::newRoundedRect(view, col(0.5f), 140, 70, 50, 14);
     rounded->setFillGradient(kPalette[1], kPalette[0]);
     breatheForever(rounded, true);
 
-    auto circle = display::newCircle(view, 260, 140, 30);
+    auto circle = display::newCircle(view, col(0.81f), 140, 30);
     circle->setFillColor(kPalette[3]);
     circle->setStrokeColor(1, 1, 1, 0.8f);
     circle->setStrokeWidth(2);
@@ -152,7 +154,7 @@ class EngineTestScene : public scenes::Scene {
       float r = i % 2 ? 16.0f : 40.0f;
       star.push_back({r * std::cos(a), r * std::sin(a)});
     }
-    auto starShape = display::newPolygon(view, 90, 260, star);
+    auto starShape = display::newPolygon(view, col(0.28f), 260, star);
     starShape->setFillColor(kPalette[1]);
     starShape->setStrokeColor(kPalette[0]);
     starShape->setStrokeWidth(2);
@@ -160,7 +162,7 @@ class EngineTestScene : public scenes::Scene {
 
     // A zig-zag line.
     std::vector<Vec2> zig;
-    for (int i = 0; i <= 8; ++i) zig.push_back({170.0f + i * 15.0f, i % 2 ? 235.0f : 285.0f});
+    for (int i = 0; i <= 8; ++i) zig.push_back({col(0.72f) + (i - 4) * 15.0f, i % 2 ? 235.0f : 285.0f});
     auto line = display::newLine(view, zig);
     line->setStrokeColor(kPalette[2]);
     line->setStrokeWidth(4);
@@ -174,7 +176,7 @@ class EngineTestScene : public scenes::Scene {
       seq.count = kBladeFrames;
       seq.time = 300.0 * (i + 1);
       auto s = display::newSprite(view, sheet, {seq});
-      s->setPosition(70.0f + i * 90.0f, 350);
+      s->setPosition(col(0.22f + 0.28f * i), 350);
       s->setScale(1.0f + i * 0.5f, 1.0f + i * 0.5f);
       s->play();
     }
