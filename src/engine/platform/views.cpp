@@ -164,7 +164,15 @@ GroupPtr buildAlertView(const AlertRequest& request, int highlighted, std::funct
   float messageH = request.message.empty() ? 0 : display::measureText(messageText, regular, kMessageSize).height;
   textHeight = titleH + (titleH > 0 && messageH > 0 ? 6 : 0) + messageH;
 #endif
-  float h = kAlertPad + textHeight + kAlertPad + kButtonHeight;
+  // Buttons sit side by side while every label fits its share of the row;
+  // otherwise they stack, one full-width row each, as system dialogs do.
+  bool stacked = false;
+#ifdef TUMBIT_VIEWS_DRAWN
+  for (int i = 0; i < n; ++i)
+    if (display::measureText(request.buttons[i], bold, kButtonSize).width > w / n - 12) stacked = true;
+#endif
+  int rows = stacked ? n : 1;
+  float h = kAlertPad + textHeight + kAlertPad + rows * kButtonHeight;
 #ifdef TUMBIT_VIEWS_DRAWN
   auto bg = display::newRoundedRect(box, 0, 0, w, h, 12);
   bg->setFillColor(kBoxColour);
@@ -178,22 +186,27 @@ GroupPtr buildAlertView(const AlertRequest& request, int highlighted, std::funct
     auto t = text(box, messageText, 0, top + messageH / 2, regular, kMessageSize, kInkColour);
     t->name = "alertMessage";
   }
-  auto rule = display::newRect(box, 0, h / 2 - kButtonHeight, w, 1);
-  rule->setFillColor(kRuleColour);
+  if (!stacked) {
+    auto rule = display::newRect(box, 0, h / 2 - kButtonHeight, w, 1);
+    rule->setFillColor(kRuleColour);
+  }
 #endif
 
-  float bw = w / std::max(1, n);
+  float bw = stacked ? w : w / std::max(1, n);
   for (int i = 1; i <= n; ++i) {
-    float x0 = -w / 2 + (i - 1) * bw;
-    float y0 = h / 2 - kButtonHeight;
+    float x0 = stacked ? -w / 2 : -w / 2 + (i - 1) * bw;
+    float y0 = stacked ? h / 2 - (n - i + 1) * kButtonHeight : h / 2 - kButtonHeight;
     auto button = std::make_shared<HitArea>(Rect{x0, y0, x0 + bw, y0 + kButtonHeight}, false);
     button->name = "alertButton" + std::to_string(i);
 #ifdef TUMBIT_VIEWS_DRAWN
-    auto glow = display::newRect(button, x0 + bw / 2, y0 + kButtonHeight / 2, bw - 2, kButtonHeight - 2);
+    auto glow = display::newRoundedRect(button, x0 + bw / 2, y0 + kButtonHeight / 2, bw - 8, kButtonHeight - 8, 8);
     glow->name = "highlight";
     glow->setFillColor(kHighlightColour);
     glow->setVisible(false);
-    if (i > 1) {
+    if (stacked) {
+      auto rule = display::newRect(button, x0 + bw / 2, y0, bw, 1);
+      rule->setFillColor(kRuleColour);
+    } else if (i > 1) {
       auto sep = display::newRect(button, x0, y0 + kButtonHeight / 2, 1, kButtonHeight);
       sep->setFillColor(kRuleColour);
     }

@@ -1,5 +1,6 @@
 #include "engine/platform/filters.h"
 
+#include "engine/display/effects.h"
 #include "fixture.h"
 
 namespace platformtest {
@@ -23,6 +24,7 @@ class FiltersTest : public PlatformTest {
   }
   void TearDown() override {
     platform::clearFilters();
+    display::removeAllEffects();
     PlatformTest::TearDown();
   }
 };
@@ -87,6 +89,24 @@ TEST_F(FiltersTest, FiltersAreFoundByFullOrPlainNameInRegistrationOrder) {
   ASSERT_TRUE(platform::registerFilter(other));
   EXPECT_EQ(platform::findFilter("crt"), nullptr);
   EXPECT_NE(platform::findFilter("generator.crt"), nullptr);
+}
+
+TEST_F(FiltersTest, ARegisteredFilterIsHandedToTheRenderersEffects) {
+  ASSERT_TRUE(platform::registerFilter(crt()));
+  const auto* e = display::findEffect("filter.crt");
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->timeDependent);
+  ASSERT_EQ(e->params.size(), 3u);
+  EXPECT_EQ(e->params[2].name, "center");
+  EXPECT_EQ(e->params[2].index, 2);
+  EXPECT_FLOAT_EQ(e->params[0].maxValue, 250);
+  EXPECT_EQ(e->fragmentStep, crt().fragmentSource);
+  // A refused definition reaches neither registry.
+  auto bad = crt();
+  bad.name = "bad";
+  bad.params[0].index = 9;
+  EXPECT_FALSE(platform::registerFilter(bad));
+  EXPECT_EQ(display::findEffect("filter.bad"), nullptr);
 }
 
 }  // namespace
