@@ -202,6 +202,8 @@ bool handleAlertKey(const std::string& key, bool down) {
   return true;
 }
 
+bool detail::alertIsModal() { return g_up && !g_responder; }
+
 void detail::updateAlerts(const frame::FrameInfo&) {
   ++g_tick;
   if (!g_up || !g_responder || g_queue.empty()) return;

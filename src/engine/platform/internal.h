@@ -7,6 +7,9 @@ namespace engine::platform::detail {
 // Registers the hook unless install() already did (first request of any kind).
 void ensureInstalled();
 
+// True while a drawn alert is up: it takes the keyboard from everything else.
+bool alertIsModal();
+
 // Per-unit parts of update() and reset().
 void updateAlerts(const frame::FrameInfo& info);
 void resetAlerts();

@@ -33,6 +33,8 @@ void startTextInput() {
   // Added afresh each time: an input reset forgets every listener.
   if (g_rawListener) input::removeListener(g_rawListener);
   g_rawListener = input::addRawEventListener([](const SDL_Event& ev) {
+    // An alert over the field gets the keys; typing resumes when it goes.
+    if (detail::alertIsModal()) return false;
     auto f = g_focused.lock();
     return f ? f->handleSdlEvent(ev) : false;
   });

@@ -11,7 +11,8 @@
 //   Escape             lets go of the focus (ended) without submitting
 // Every other keyboard key is swallowed while the field has the focus, so
 // typing "b" into a name never triggers the game's back key. Controller
-// buttons still reach the game.
+// buttons still reach the game. While a drawn alert is up the field takes
+// nothing; typing resumes when the alert goes.
 //
 // One field has the focus at a time. A new field takes it (focusOnCreate),
 // and so does a touch on a field. removeSelf() (or destroying the field)

@@ -229,8 +229,11 @@ bool VideoDecoder::rewind() {
   Impl& d = *impl_;
   int rc = av_seek_frame(d.fmt, d.stream, d.startPts, AVSEEK_FLAG_BACKWARD);
   if (rc < 0) {
+    // Opening again always lands on the first frame; the caller is told the
+    // cheap way did not work.
     auto path = path_;
-    return open(path) && false;
+    open(path);
+    return false;
   }
   avcodec_flush_buffers(d.codec);
   d.flushing = false;

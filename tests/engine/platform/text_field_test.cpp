@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/input/keys.h"
+#include "engine/platform/alert.h"
 #include "engine/input/touch.h"
 #include "fixture.h"
 
@@ -121,6 +122,20 @@ TEST_F(TextFieldTest, OneFieldHasTheFocusAndATouchMovesIt) {
   step();
   EXPECT_EQ(platform::focusedTextField(), nullptr);
   EXPECT_EQ(a->text(), "a");
+}
+
+TEST_F(TextFieldTest, AnAlertOverTheFieldTakesTheKeysUntilItGoes) {
+  auto f = field("");
+  platform::showAlert("Network error", "Something went wrong. Please try again", {"OK"});
+  input::injectSdlEvent(typed("x"));
+  input::injectSdlEvent(sdlKey(SDLK_RETURN, true));  // presses OK, does not submit the field
+  step();
+  EXPECT_FALSE(platform::isAlertShowing());
+  EXPECT_TRUE(f->isFocused());
+  EXPECT_EQ(f->text(), "");
+  input::injectSdlEvent(typed("y"));
+  step();
+  EXPECT_EQ(f->text(), "y");
 }
 
 TEST_F(TextFieldTest, AFieldThatGoesAwayGivesUpTheFocus) {
