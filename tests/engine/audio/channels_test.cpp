@@ -1,6 +1,7 @@
 // Channels, timing and completions on the null back-end and the virtual clock.
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "fixture.h"
@@ -18,6 +19,8 @@ struct EndCase {
   float pitch;
   long endFrame;  // at 60 fps, frame n starts at n * 16.67 ms
 };
+void PrintTo(const EndCase& k, std::ostream* os) { *os << k.name; }
+
 
 class EndsOnTime : public NullAudio, public ::testing::WithParamInterface<EndCase> {};
 
@@ -94,6 +97,8 @@ struct EndWay {
   bool completed;
   bool atOnce;  // delivered inside the call, not at the next audio phase
 };
+void PrintTo(const EndWay& k, std::ostream* os) { *os << k.name; }
+
 
 class HowItEnds : public NullAudio, public ::testing::WithParamInterface<EndWay> {};
 

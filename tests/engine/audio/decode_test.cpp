@@ -1,6 +1,7 @@
 // Loading WAV and Ogg Vorbis, streaming, and files that are not there or
 // not sound.
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/audio/mixer.h"
@@ -31,6 +32,8 @@ struct WavCase {
   int rate;
   int tolerance;  // in 16-bit steps; 8-bit keeps only the top byte
 };
+void PrintTo(const WavCase& k, std::ostream* os) { *os << k.name; }
+
 
 class WavFormats : public ::testing::TestWithParam<WavCase> {};
 
@@ -194,6 +197,8 @@ struct BadFile {
   std::vector<uint8_t> bytes;  // empty: the file is not created
   const char* logged;
 };
+void PrintTo(const BadFile& k, std::ostream* os) { *os << k.name; }
+
 
 class BadFiles : public NullAudio, public ::testing::WithParamInterface<BadFile> {};
 

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/audio/mixer.h"
@@ -39,6 +41,8 @@ struct RateCase {
   int sourceRate;
   double step;  // source frames read per output frame
 };
+void PrintTo(const RateCase& k, std::ostream* os) { *os << k.name; }
+
 
 class ReadSpeed : public ::testing::TestWithParam<RateCase> {};
 
@@ -84,6 +88,8 @@ struct PanCase {
   float pan;
   int left, right;
 };
+void PrintTo(const PanCase& k, std::ostream* os) { *os << "pan " << k.pan; }
+
 
 class Panning : public ::testing::TestWithParam<PanCase> {};
 
@@ -100,7 +106,12 @@ TEST_P(Panning, BalanceTurnsDownTheFarSide) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, Panning,
                          ::testing::Values(PanCase{-1, 16000, 0}, PanCase{1, 0, 16000}, PanCase{0, 16000, 16000},
-                                           PanCase{-0.5f, 16000, 8000}, PanCase{0.25f, 12000, 16000}));
+                                           PanCase{-0.5f, 16000, 8000}, PanCase{0.25f, 12000, 16000}),
+                         [](const auto& info) {
+                           std::string n = std::to_string(info.param.pan);
+                           for (char& c : n) c = c == '-' ? 'm' : c == '.' ? '_' : c;
+                           return "pan" + n;
+                         });
 
 TEST(Mixer, StereoSourceKeepsItsSides) {
   std::vector<int16_t> s;
