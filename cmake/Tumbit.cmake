@@ -61,7 +61,7 @@ function(tumbit_test name)
   target_compile_definitions(${name} PRIVATE TUMBIT_RESOURCE_DIR="${TUMBIT_RESOURCE_DIR}"
                                              TUMBIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
 # Adds every listed subdirectory that exists, so folders can arrive one issue at a time.

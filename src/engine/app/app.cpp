@@ -35,6 +35,14 @@
 #define TUMBIT_APP_INPUT 0
 #endif
 
+#if __has_include("engine/platform/platform.h")
+#define TUMBIT_APP_PLATFORM 1
+#include "engine/platform/platform.h"
+#include "engine/platform/system.h"
+#else
+#define TUMBIT_APP_PLATFORM 0
+#endif
+
 namespace engine {
 namespace {
 App* g_current = nullptr;
@@ -94,6 +102,11 @@ App::App(const AppOptions& options) : options_(options) {
 #endif
   timers::install();
   tweens::install();
+#if TUMBIT_APP_PLATFORM
+  // Alerts, service answers and the native quit all go through the App.
+  platform::install();
+  platform::setQuitHandler([this] { quit(); });
+#endif
 #if TUMBIT_APP_DISPLAY
   // Sprite sequences without a time of their own advance one frame per frame.
   display::setAnimationFrameRate(fps_);
@@ -108,6 +121,9 @@ App::App(const AppOptions& options) : options_(options) {
 
 App::~App() {
   if (renderHook_) frame::remove(renderHook_);
+#if TUMBIT_APP_PLATFORM
+  platform::setQuitHandler(nullptr);  // it points at this App
+#endif
 #if TUMBIT_APP_DISPLAY
   if (windowOpen_) display::closeWindow();
 #endif
