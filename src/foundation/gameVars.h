@@ -8,9 +8,11 @@
 // Fields that refer to display objects or timers hold them weakly: the owner
 // of the object clears or outlives them, never this table.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 
 #include "engine/core/node.h"
 #include "foundation/helperFunctions.h"
+#include "playCore/levelRecords.h"  // header-only record types of the loaded data
 
 class LevelObject;  // playCore: every placeable thing, the hero included
 
@@ -130,8 +133,21 @@ struct GameVars {
   std::string colorScheme, colorSchemeUI;
   bool fromDevMenu = false, gettingNewLevel = false;
   std::vector<Point> levelEditorGhosts;
-  bool flippage = false;
+  // Mirror factors per run count ({x, y}, each 1 or -1); nothing sets it.
+  std::map<int, Point> flippage;
   engine::NodeWeak wobbler;
+
+  // ---- loaded data (playCore/dataParsing.h) -------------------------------------
+  WorldRunData worldRunData;                 // stage -> run -> run, hardcore runs appended
+  std::vector<RunRecord> runData;            // ascending by numeric id
+  std::set<int> levelsInRuns;
+  std::map<int, LevelRecord> levelData;      // by numeric level id
+  std::map<int, LevelIndexEntry> levelIndex;  // every id 1..N
+  // The level the developer tools opened last; built when no id is given.
+  std::optional<int> testingLevel;
+  // Level editor: touching an object selects it while this is set.
+  bool levelEditorSelectObject = false;
+  std::function<void()> afterSelect;
 
   // Dormant: read by the game, never set.
   bool replayMode = false, unlimitedReties = false, robotTime = false, animationsPause = false;
