@@ -56,12 +56,15 @@ function(tumbit_test name)
     endif()
   endif()
   add_executable(${name} ${T_SOURCES})
+  if(TUMBIT_SANITIZE)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/asan_defaults.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests ${TUMBIT_GEN_DIR})
   target_compile_definitions(${name} PRIVATE TUMBIT_RESOURCE_DIR="${TUMBIT_RESOURCE_DIR}"
                                              TUMBIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # Adds every listed subdirectory that exists, so folders can arrive one issue at a time.
