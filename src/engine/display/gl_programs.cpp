@@ -1,0 +1,186 @@
+// The renderer's shader sources. One vertex layout serves everything:
+// position (content units), uv, premultiplied colour, and a texture weight
+// that lets untextured geometry share a batch with any bound texture.
+#include <string>
+#include <vector>
+
+#include "engine/display/gl_internal.h"
+
+namespace engine::display::detail {
+namespace {
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_extra;
+uniform vec4 u_proj;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_tex;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_tex = a_extra.x;
+  gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_tex;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+  vec4 t = texture(u_tex, v_uv);
+  o_color = v_color * mix(vec4(1.0), t, v_tex);
+}
+)";
+
+// Stencil areas: a plain clip covers its whole quad; a mask keeps only the
+// light pixels of its image (the texture is premultiplied, so a transparent
+// pixel is dark too).
+const char* kStencilFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_tex;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+  if (v_tex > 0.5) {
+    vec4 t = texture(u_tex, v_uv);
+    if (dot(t.rgb, vec3(0.299, 0.587, 0.114)) < 0.5) discard;
+  }
+  o_color = vec4(1.0);
+}
+)";
+
+const char* kEffectCommonVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_extra;
+uniform vec4 u_proj;
+uniform float u_time;
+uniform float u_params[8];
+uniform float u_contentScale;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_tex;
+)";
+
+const char* kEffectCommonFragment = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in float v_tex;
+uniform sampler2D u_tex;
+uniform vec4 u_texRect;
+uniform float u_time;
+uniform float u_params[8];
+uniform float u_contentScale;
+out vec4 o_color;
+vec4 sampleInput(vec2 uv) {
+  vec4 t = texture(u_tex, mix(u_texRect.xy, u_texRect.zw, uv));
+  return v_color * mix(vec4(1.0), t, v_tex);
+}
+)";
+
+bool compile(GLenum type, const std::string& src, GLuint& out, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> buf(static_cast<size_t>(len > 1 ? len : 1));
+    glGetShaderInfoLog(s, len, nullptr, buf.data());
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + buf.data();
+    glDeleteShader(s);
+    return false;
+  }
+  out = s;
+  return true;
+}
+
+}  // namespace
+
+bool buildProgram(const std::string& vs, const std::string& fs, Program& out, std::string& error) {
+  GLuint v = 0, f = 0;
+  if (!compile(GL_VERTEX_SHADER, vs, v, error)) return false;
+  if (!compile(GL_FRAGMENT_SHADER, fs, f, error)) {
+    glDeleteShader(v);
+    return false;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> buf(static_cast<size_t>(len > 1 ? len : 1));
+    glGetProgramInfoLog(p, len, nullptr, buf.data());
+    error = std::string("link: ") + buf.data();
+    glDeleteProgram(p);
+    return false;
+  }
+  out.id = p;
+  out.proj = glGetUniformLocation(p, "u_proj");
+  out.tex = glGetUniformLocation(p, "u_tex");
+  out.time = glGetUniformLocation(p, "u_time");
+  out.params = glGetUniformLocation(p, "u_params");
+  out.texRect = glGetUniformLocation(p, "u_texRect");
+  out.contentScale = glGetUniformLocation(p, "u_contentScale");
+  return true;
+}
+
+const char* mainVertexSource() { return kVertex; }
+const char* mainFragmentSource() { return kFragment; }
+const char* stencilFragmentSource() { return kStencilFragment; }
+
+std::string effectVertexSource(const std::string& defines, const std::string& vertexStep) {
+  std::string s = kEffectCommonVertex;
+  s += defines;
+  s += "#line 1\n";
+  s += vertexStep.empty() ? "vec2 vertexStep(vec2 position) { return position; }\n" : vertexStep;
+  s += R"(
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_tex = a_extra.x;
+  vec2 p = vertexStep(a_pos);
+  gl_Position = vec4(p * u_proj.xy + u_proj.zw, 0.0, 1.0);
+}
+)";
+  return s;
+}
+
+std::string effectFragmentSource(const std::string& defines, const std::string& fragmentStep) {
+  std::string s = kEffectCommonFragment;
+  s += defines;
+  s += "#line 1\n";
+  s += fragmentStep.empty() ? "vec4 fragmentStep(vec2 uv) { return sampleInput(uv); }\n" : fragmentStep;
+  // The object's uv across its own area, whatever part of a texture it uses.
+  s += R"(
+void main() {
+  vec2 span = u_texRect.zw - u_texRect.xy;
+  vec2 uv = vec2(span.x != 0.0 ? (v_uv.x - u_texRect.x) / span.x : 0.0,
+                 span.y != 0.0 ? (v_uv.y - u_texRect.y) / span.y : 0.0);
+  o_color = fragmentStep(uv);
+}
+)";
+  return s;
+}
+
+}  // namespace engine::display::detail

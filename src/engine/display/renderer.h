@@ -1,0 +1,126 @@
+// The renderer: the display tree becomes a DrawList (plain vectors of
+// vertices, indices and commands, built without touching GL), and the
+// DrawList is submitted to a render target in as few draw calls as the
+// state changes allow.
+//
+// Batching: every vertex carries a "textured" weight, so untextured shapes
+// draw with whatever texture the batch already has bound. A new draw call
+// starts only when a textured piece needs a different texture, the blend
+// mode changes, a custom effect is used, or a clip/mask begins or ends.
+// Many sprites of one sheet, shapes between them, and texts (which share a
+// glyph atlas) therefore come out as a handful of calls.
+//
+// Clips (containers, also rotated) and image masks are stencil regions:
+// entering one draws its area into the stencil buffer at the next level,
+// leaving it draws the area again to step back. Masks are binary: a mask
+// image's pixels lighter than mid grey show what they cover; the area
+// outside the mask image is hidden.
+//
+// Coordinates: the DrawList holds content coordinates; the projection of
+// the target maps them to pixels (screen: letterbox scale and origin of
+// engine::screen).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/node.h"
+#include "engine/display/color.h"
+
+namespace engine {
+namespace display {
+class Texture;
+struct EffectRecord;
+enum class BlendMode : uint8_t { normal, add, multiply, screen };
+}  // namespace display
+
+struct DrawVertex {
+  float x, y;      // content coordinates
+  float u, v;      // texture coordinates
+  uint32_t color;  // premultiplied RGBA8 (see display::packPremultiplied)
+  uint32_t extra;  // byte 0: texture weight (0 = untextured, 255 = sampled)
+};
+
+class DrawList {
+ public:
+  enum class Kind : uint8_t { draw, pushClip, popClip };
+  struct EffectDraw {
+    std::shared_ptr<const display::EffectRecord> effect;
+    float params[8] = {};
+    float texRect[4] = {0, 0, 1, 1};  // u0, v0, u1, v1 of the object's texture area
+  };
+  struct Command {
+    Kind kind = Kind::draw;
+    display::BlendMode blend = display::BlendMode::normal;
+    uint8_t stencil = 0;  // clip depth the command draws at (before the push for pushClip)
+    const display::Texture* texture = nullptr;
+    int effect = -1;  // index into effects()
+    uint32_t firstIndex = 0, indexCount = 0;
+  };
+  // Room for `nv` vertices and `ni` indices; indices written are relative to
+  // `base` (add base yourself: the pointer gives absolute indices).
+  struct Span {
+    DrawVertex* v;
+    uint32_t* i;
+    uint32_t base;
+  };
+
+  void clear();
+  // Geometry drawn with `texture` (nullptr: untextured) and a blend mode.
+  Span add(int nv, int ni, const display::Texture* texture, display::BlendMode blend = display::BlendMode::normal);
+  // Geometry drawn through a custom effect (always its own draw call).
+  Span addWithEffect(int nv, int ni, const display::Texture* texture, display::BlendMode blend, EffectDraw effect);
+  // A stencil region (quad, corners in content space, in order around it).
+  // With a mask texture, only its light pixels count (uv 0..1 across the quad).
+  // false (and nothing pushed) when the depth limit is reached.
+  bool pushClip(const Vec2 corners[4], const display::Texture* mask = nullptr);
+  void popClip();
+  int clipDepth() const { return depth_; }
+
+  const std::vector<DrawVertex>& vertices() const { return vertices_; }
+  const std::vector<uint32_t>& indices() const { return indices_; }
+  const std::vector<Command>& commands() const { return commands_; }
+  const std::vector<EffectDraw>& effects() const { return effects_; }
+  // Draw calls submitting this list will issue.
+  int drawCallCount() const { return static_cast<int>(commands_.size()); }
+
+ private:
+  Span grow(int nv, int ni);
+  std::vector<DrawVertex> vertices_;
+  std::vector<uint32_t> indices_;
+  std::vector<Command> commands_;
+  std::vector<EffectDraw> effects_;
+  struct ClipEntry {
+    uint32_t firstIndex, indexCount;
+    const display::Texture* mask;
+  };
+  std::vector<ClipEntry> clipStack_;
+  int depth_ = 0;
+};
+
+namespace display {
+
+// Walks `root` (visible nodes, alpha multiplied down) and appends its draw
+// commands. `parentToContent` is the transform of root's parent, `alpha`
+// the alpha accumulated above root.
+void buildDrawList(const Node& root, const Affine& parentToContent, float parentAlpha, DrawList& out);
+
+// Draw calls issued by the last renderFrame() (snapshot redraws included).
+int lastFrameDrawCalls();
+// Draw calls issued since the last reset (any target).
+long drawCallsTotal();
+void resetDrawCallsTotal();
+
+void setBackgroundColor(const Color& c);
+Color backgroundColor();
+
+// A region of content space drawn into a render target (snapshots, saving).
+// Clears the target to `clear` first. false without GL.
+bool renderToTarget(const Node& root, const Affine& parentToContent, float parentAlpha, const engine::Rect& region,
+                    Texture& target, const Color& clear = {0, 0, 0, 0});
+// Submits a ready DrawList to a target covering `region`; answers the draw calls.
+int submit(const DrawList& list, const engine::Rect& region, Texture& target, const Color* clear);
+
+}  // namespace display
+}  // namespace engine

@@ -1,0 +1,143 @@
+#include "engine/display/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/display/gl_internal.h"
+
+namespace engine::display {
+namespace detail {
+namespace {
+unsigned long g_generation = 0, g_nextGeneration = 1;
+}
+unsigned long glGeneration() { return g_generation; }
+void contextCreated() { g_generation = g_nextGeneration++; }
+void contextDestroyed() { g_generation = 0; }
+}  // namespace detail
+
+namespace {
+SDL_Window* g_window = nullptr;
+SDL_GLContext g_context = nullptr;
+bool g_fullscreen = false;
+bool g_startedVideo = false;
+
+void setGlAttributes() {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  // Clips and masks live in the frame target's own stencil; the window
+  // only receives a copy.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+void fail(const char* what) {
+  log::printf("display: %s: %s", what, SDL_GetError());
+  if (g_context) SDL_GL_DeleteContext(g_context);
+  if (g_window) SDL_DestroyWindow(g_window);
+  g_context = nullptr;
+  g_window = nullptr;
+  if (g_startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  g_startedVideo = false;
+}
+}  // namespace
+
+bool openWindow(const WindowOptions& o) {
+  if (g_window) {
+    log::print("display: a window is already open");
+    return true;
+  }
+  if (o.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::printf("display: cannot start SDL video: %s", SDL_GetError());
+    return false;
+  }
+  g_startedVideo = true;
+  setGlAttributes();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  int w = o.width > 0 ? o.width : 320, h = o.height > 0 ? o.height : 480;
+  g_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!g_window) {
+    fail("cannot create the window");
+    return false;
+  }
+  g_context = SDL_GL_CreateContext(g_window);
+  if (!g_context) {
+    fail("cannot create an OpenGL ES 3.0 context");
+    return false;
+  }
+  if (SDL_GL_MakeCurrent(g_window, g_context) != 0) {
+    fail("cannot make the context current");
+    return false;
+  }
+  if (epoxy_gl_version() < 30) {
+    log::printf("display: context reports GL version %d, need ES 3.0", epoxy_gl_version());
+    fail("unsuitable context");
+    return false;
+  }
+  SDL_GL_SetSwapInterval(o.vsync && !o.offscreen ? 1 : 0);
+  g_fullscreen = o.fullscreen;
+  detail::contextCreated();
+  log::printf("display: %s on %s (%s)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
+  handleResize();
+  return true;
+}
+
+void closeWindow() {
+  if (!g_window) return;
+  detail::shutdownRenderer();
+  detail::contextDestroyed();
+  SDL_GL_MakeCurrent(g_window, nullptr);
+  SDL_GL_DeleteContext(g_context);
+  SDL_DestroyWindow(g_window);
+  g_context = nullptr;
+  g_window = nullptr;
+  g_fullscreen = false;
+  if (g_startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  g_startedVideo = false;
+}
+
+bool isWindowOpen() { return g_window != nullptr; }
+bool hasGL() { return detail::glGeneration() != 0; }
+SDL_Window* sdlWindow() { return g_window; }
+
+void setFullscreen(bool on) {
+  if (!g_window || on == g_fullscreen) return;
+  if (SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::printf("display: cannot switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
+    return;
+  }
+  g_fullscreen = on;
+  handleResize();
+}
+
+bool isFullscreen() { return g_fullscreen; }
+
+void handleResize() {
+  if (!g_window) return;
+  int pw = 0, ph = 0;
+  SDL_GL_GetDrawableSize(g_window, &pw, &ph);
+  if (pw <= 0 || ph <= 0) SDL_GetWindowSize(g_window, &pw, &ph);
+  screen::Metrics m = screen::compute(pw, ph);
+  // Insets belong to whoever set them (platform); keep them across a resize.
+  const screen::Metrics& old = screen::current();
+  m.safeLeft = old.safeLeft;
+  m.safeTop = old.safeTop;
+  m.safeRight = old.safeRight;
+  m.safeBottom = old.safeBottom;
+  screen::set(m);
+}
+
+}  // namespace engine::display

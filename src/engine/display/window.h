@@ -1,0 +1,53 @@
+// The SDL window and its OpenGL ES 3.0 context (through libepoxy), and the
+// frame's render/present pair. The app opens the window for its window and
+// offscreen back-ends; the none back-end opens nothing and the display tree
+// still works (sizes, text measuring, draw lists), it is just never drawn.
+//
+// Offscreen: SDL_VIDEODRIVER=offscreen is set before SDL starts video, so
+// SDL makes an EGL context on Mesa's software renderer; no display server
+// is needed and it works as root.
+//
+// The frame is drawn into an off-window target of the drawable's pixel
+// size and copied to the window by present(), so readPixels()/saveScreen
+// work at any time after renderFrame(), in a window or offscreen.
+#pragma once
+#include <string>
+
+struct SDL_Window;
+
+namespace engine::display {
+
+struct WindowOptions {
+  int width = 320, height = 480;  // window size (screen coordinates)
+  bool fullscreen = false;
+  bool offscreen = false;
+  bool resizable = true;
+  bool vsync = true;  // ignored offscreen
+  std::string title = "Tumbit";
+};
+
+// Opens the window and context and sets engine::screen from the drawable
+// size. false (with a log line) when SDL or GL cannot give one; the caller
+// then runs without display.
+bool openWindow(const WindowOptions& options);
+// Frees the renderer's GL objects, the context and the window. Safe to call
+// when nothing is open.
+void closeWindow();
+bool isWindowOpen();
+// True while a GL context is current (what GL-backed features need).
+bool hasGL();
+SDL_Window* sdlWindow();
+
+void setFullscreen(bool on);
+bool isFullscreen();
+// Re-reads the drawable size and updates engine::screen (after a resize,
+// a density change or a full-screen switch).
+void handleResize();
+
+// Builds the draw list of engine::stage() and draws it into the frame
+// target; dispatches sprite events first. Nothing without GL.
+void renderFrame();
+// Copies the frame target to the window and swaps.
+void present();
+
+}  // namespace engine::display
