@@ -129,31 +129,4 @@ bool RecordingAdverts::show(AdKind kind, bool testMode) {
   return ok;
 }
 
-// ---- cloud ------------------------------------------------------------------------
-
-std::optional<std::string> RecordingCloudStore::get(const std::string& key) const {
-  if (!available) return std::nullopt;
-  auto it = values.find(key);
-  if (it == values.end()) return std::nullopt;
-  return it->second;
-}
-
-bool RecordingCloudStore::set(const std::string& key, const std::string& value) {
-  record("set", key).text = value;
-  if (!available) return false;
-  values[key] = value;
-  return true;
-}
-
-bool RecordingCloudStore::remove(const std::string& key) {
-  record("remove", key);
-  return available && values.erase(key) > 0;
-}
-
-bool RecordingCloudStore::synchronize(std::function<void(bool)> done) {
-  record("synchronize");
-  answer(true, std::move(done), available && syncSucceeds);
-  return available;
-}
-
 }  // namespace engine::platform

@@ -95,18 +95,5 @@ class RecordingAdverts : public Adverts, public CallLog {
   bool loaded_[2] = {false, false};
 };
 
-// An in-memory cloud: get answers what set stored.
-class RecordingCloudStore : public CloudStore, public CallLog {
- public:
-  bool available = true;
-  bool syncSucceeds = true;
-  std::map<std::string, std::string> values;
-
-  bool isAvailable() const override { return available; }
-  std::optional<std::string> get(const std::string& key) const override;
-  bool set(const std::string& key, const std::string& value) override;
-  bool remove(const std::string& key) override;
-  bool synchronize(std::function<void(bool)> done) override;
-};
 
 }  // namespace engine::platform

@@ -24,7 +24,6 @@ struct Slot {
 Slot<GameNetwork, DesktopGameNetwork> g_network;
 Slot<Analytics, DesktopAnalytics> g_analytics;
 Slot<Adverts, DesktopAdverts> g_adverts;
-Slot<CloudStore, DesktopCloudStore> g_cloud;
 
 // Answers a request with the given value on the next frame, if a callback was given.
 template <class Fn, class V>
@@ -47,14 +46,11 @@ std::shared_ptr<Analytics> analytics() { return g_analytics.get(); }
 void setAnalytics(std::shared_ptr<Analytics> impl) { g_analytics.impl = std::move(impl); }
 std::shared_ptr<Adverts> adverts() { return g_adverts.get(); }
 void setAdverts(std::shared_ptr<Adverts> impl) { g_adverts.impl = std::move(impl); }
-std::shared_ptr<CloudStore> cloudStore() { return g_cloud.get(); }
-void setCloudStore(std::shared_ptr<CloudStore> impl) { g_cloud.impl = std::move(impl); }
 
 void detail::resetServices() {
   g_network.impl.reset();
   g_analytics.impl.reset();
   g_adverts.impl.reset();
-  g_cloud.impl.reset();
 }
 
 // ---- game network: absent ---------------------------------------------------
@@ -146,9 +142,5 @@ bool DesktopAdverts::show(AdKind kind, bool) {
   return false;
 }
 
-bool DesktopCloudStore::synchronize(std::function<void(bool)> done) {
-  answerLater(std::move(done), false);
-  return false;
-}
 
 }  // namespace engine::platform

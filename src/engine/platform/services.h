@@ -4,7 +4,7 @@
 // (engine/platform/fakes.h).
 //
 // The desktop implementations, active until something else is set:
-//   game network, adverts, cloud store: absent. isAvailable() is false, every
+//   game network, adverts: absent. isAvailable() is false, every
 //     request is a no-op that returns false and answers failure through its
 //     callback on the next frame (a caller never waits forever).
 //   analytics: available; every event becomes one line of a local log file,
@@ -121,19 +121,6 @@ class Adverts {
   virtual bool show(AdKind kind, bool testMode) = 0;
 };
 
-// ---- cloud key-value store ------------------------------------------------
-
-class CloudStore {
- public:
-  virtual ~CloudStore() = default;
-  virtual bool isAvailable() const = 0;
-  virtual std::optional<std::string> get(const std::string& key) const = 0;
-  virtual bool set(const std::string& key, const std::string& value) = 0;
-  virtual bool remove(const std::string& key) = 0;
-  // Pushes local changes and fetches remote ones; done(ok) on a later frame.
-  virtual bool synchronize(std::function<void(bool ok)> done) = 0;
-};
-
 // ---- registry -----------------------------------------------------------
 // Setting nullptr restores the desktop implementation.
 
@@ -143,8 +130,6 @@ std::shared_ptr<Analytics> analytics();
 void setAnalytics(std::shared_ptr<Analytics> impl);
 std::shared_ptr<Adverts> adverts();
 void setAdverts(std::shared_ptr<Adverts> impl);
-std::shared_ptr<CloudStore> cloudStore();
-void setCloudStore(std::shared_ptr<CloudStore> impl);
 
 // ---- desktop implementations ----------------------------------------------
 
@@ -196,13 +181,5 @@ class DesktopAdverts : public Adverts {
   void fail(AdKind kind, const char* what);
 };
 
-class DesktopCloudStore : public CloudStore {
- public:
-  bool isAvailable() const override { return false; }
-  std::optional<std::string> get(const std::string&) const override { return std::nullopt; }
-  bool set(const std::string&, const std::string&) override { return false; }
-  bool remove(const std::string&) override { return false; }
-  bool synchronize(std::function<void(bool)> done) override;
-};
 
 }  // namespace engine::platform

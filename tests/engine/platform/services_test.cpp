@@ -41,7 +41,7 @@ TEST_F(ServicesTest, DesktopGameNetworkIsAbsentAndAnswersEveryRequestWithFailure
   EXPECT_FALSE(net->isSignedIn());
 }
 
-TEST_F(ServicesTest, DesktopAdvertsAndCloudAreAbsent) {
+TEST_F(ServicesTest, DesktopAdvertsAreAbsent) {
   std::vector<AdEvent> events;
   auto ads = platform::adverts();
   EXPECT_FALSE(ads->isAvailable());
@@ -57,15 +57,6 @@ TEST_F(ServicesTest, DesktopAdvertsAndCloudAreAbsent) {
   }
   EXPECT_EQ(events[0].kind, AdKind::rewarded);
   EXPECT_EQ(events[1].kind, AdKind::interstitial);
-
-  auto cloud = platform::cloudStore();
-  EXPECT_FALSE(cloud->isAvailable());
-  EXPECT_FALSE(cloud->set("logTime", "12"));
-  EXPECT_EQ(cloud->get("logTime"), std::nullopt);
-  bool synced = true;
-  cloud->synchronize([&](bool ok) { synced = ok; });
-  step();
-  EXPECT_FALSE(synced);
 }
 
 TEST_F(ServicesTest, DesktopAnalyticsWritesOneLinePerEventToTheDocumentsLog) {
