@@ -23,6 +23,12 @@
 #include "playCore/levelRecords.h"  // header-only record types of the loaded data
 
 class LevelObject;  // playCore: every placeable thing, the hero included
+namespace effects {
+class ScreenEffects;  // playCore/effects.h
+}
+namespace hardcoreMap {
+class HardcoreStrip;  // playCore/hardcoreMap.h
+}
 
 struct EndRunData {
   bool completed = false;
@@ -148,6 +154,13 @@ struct GameVars {
   // Level editor: touching an object selects it while this is set.
   bool levelEditorSelectObject = false;
   std::function<void()> afterSelect;
+
+  // ---- HUD (playCore/effects.h, playCore/hardcoreMap.h) -------------------------
+  // The screen effects of the level being shown; empty while none is shown,
+  // so every caller tests it before asking for a flash or a shake.
+  std::shared_ptr<effects::ScreenEffects> fx;
+  // The hardcore strip while one exists (the pickup and the par bar call it).
+  std::weak_ptr<::hardcoreMap::HardcoreStrip> hardcoreMap;
 
   // Dormant: read by the game, never set.
   bool replayMode = false, unlimitedReties = false, robotTime = false, animationsPause = false;
