@@ -141,7 +141,7 @@ struct GameVars {
   std::vector<Point> levelEditorGhosts;
   // Mirror factors per run count ({x, y}, each 1 or -1); nothing sets it.
   std::map<int, Point> flippage;
-  engine::NodeWeak wobbler;
+  engine::NodePtr wobbler;  // placed in no layer: this keeps it alive until its destroy
 
   // ---- loaded data (playCore/dataParsing.h) -------------------------------------
   WorldRunData worldRunData;                 // stage -> run -> run, hardcore runs appended

@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include "engine/core/log.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "engine/storage/files.h"
 #include "engine/storage/json.h"
 #include "foundation/globals.h"
@@ -64,6 +66,22 @@ std::optional<nlohmann::json> loadTable(const std::string& path) {
 
 void removeIfPossible(const engine::NodePtr& object) {
   if (object && !object->isRemoved()) object->removeSelf();
+}
+
+engine::GroupPtr drawLines(const PointList& points, std::array<float, 3> colour) {
+  auto g = engine::Group::create();
+  std::vector<engine::Vec2> pts;
+  for (auto& p : points) pts.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+  if (pts.size() >= 2) {
+    auto line = engine::display::newLine(g, pts);
+    line->setStrokeColor(colour[0], colour[1], colour[2]);
+    line->setStrokeWidth(1);
+  }
+  for (size_t i = 0; i < pts.size(); ++i) {
+    auto label = engine::display::newText(g, std::to_string(i + 1), pts[i].x, pts[i].y, "Arial", 7);
+    label->setFillColor(0, 1, 1);
+  }
+  return g;
 }
 
 bool isOnScreen(const engine::NodePtr& object) {

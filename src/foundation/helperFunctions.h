@@ -6,6 +6,7 @@
 // angles turn clockwise. Rounding takes halves upwards (2.5 -> 3, -2.5 -> -2).
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ void removeIfPossible(const engine::NodePtr& object);
 // True when the object is on the stage and its origin lies strictly inside
 // the visible screen (0 < x < W, 0 < y < H).
 bool isOnScreen(const engine::NodePtr& object);
+// Debugging aid: a new group with one white (or coloured) line through the
+// points and each point's 1-based number beside it.
+engine::GroupPtr drawLines(const PointList& points, std::array<float, 3> colour = {1, 1, 1});
 // A touch handler that swallows the touch (full-screen blockers).
 inline bool noTouch(engine::TouchEvent&) { return true; }
 

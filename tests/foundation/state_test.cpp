@@ -9,6 +9,8 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/pool.h"
+#include "foundation/wobbler.h"
+#include "support/harness.h"
 
 namespace {
 void useScreen(int pw, int ph) {
@@ -208,4 +210,20 @@ TEST(Globals, ControllerFlagsFollowTheDevices) {
   EXPECT_TRUE(globals::Platform.hasController);
   EXPECT_TRUE(globals::Platform.sonyController);
   engine::input::reset();
+}
+
+TEST(Wobbler, SwingsWhileItExistsAndStopsWhenDestroyed) {
+  support::Harness h;
+  auto w = wobbler::create();
+  ASSERT_EQ(gameVars.wobbler, w);
+  EXPECT_FALSE(w->isVisible());
+  h.runFor(50);
+  EXPECT_NEAR(w->x(), 6, 0.01);
+  h.runFor(50);
+  EXPECT_NEAR(w->x(), -6, 0.01);
+  wobbler::destroy();
+  EXPECT_FALSE(gameVars.wobbler);
+  float x = w->x();
+  h.runFor(200);
+  EXPECT_EQ(w->x(), x);
 }
