@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/core/clock.h"
@@ -46,7 +48,25 @@
 namespace engine {
 namespace {
 App* g_current = nullptr;
+App::ErrorListener g_errorListener;
+
+const char* phaseName(frame::Phase p) {
+  switch (p) {
+    case frame::Phase::input: return "input";
+    case frame::Phase::network: return "network";
+    case frame::Phase::timers: return "timers";
+    case frame::Phase::tweens: return "tweens";
+    case frame::Phase::enterFrame: return "enterFrame";
+    case frame::Phase::physics: return "physics";
+    case frame::Phase::audio: return "audio";
+    case frame::Phase::render: return "render";
+    case frame::Phase::count: break;
+  }
+  return "?";
 }
+}  // namespace
+
+void App::setErrorListener(ErrorListener fn) { g_errorListener = std::move(fn); }
 
 const char* backendName(Backend b) {
   switch (b) {
@@ -148,7 +168,27 @@ void App::runFrame(double nowMs, double rawDeltaMs) {
   info.deltaMs = std::min(rawDeltaMs, cap);
   info.dt = info.deltaMs / frameMs();
   last_ = info;
-  for (int p = 0; p < static_cast<int>(frame::Phase::count); ++p) frame::run(static_cast<frame::Phase>(p), info);
+  for (int p = 0; p < static_cast<int>(frame::Phase::count); ++p) {
+    // An error escaping the game's callbacks costs the rest of that phase in
+    // this frame, never the program: it is logged, handed to the listener,
+    // and the next phase runs.
+    const char* what = nullptr;
+    std::string text;
+    try {
+      frame::run(static_cast<frame::Phase>(p), info);
+    } catch (const std::exception& e) {
+      text = e.what();
+      what = text.c_str();
+    } catch (...) {
+      what = "unknown error";
+    }
+    if (what) {
+      std::string line = std::string("app: frame ") + std::to_string(info.frameNumber) + ", " +
+                         phaseName(static_cast<frame::Phase>(p)) + " phase failed: " + what;
+      log::print(line);
+      if (auto fn = g_errorListener) fn(line);
+    }
+  }
   lastFrameStartMs_ = nowMs;
   inFrame_ = false;
 }

@@ -19,6 +19,7 @@
 // stall).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -73,6 +74,13 @@ class App {
 
   long frameNumber() const { return frameNumber_; }
   const frame::FrameInfo& lastFrame() const { return last_; }
+
+  // An exception that escapes a phase's hooks is caught by the frame loop:
+  // the line "app: frame N, <phase> phase failed: <what>" is logged, the
+  // listener (if any) gets the same line, and the frame goes on with the next
+  // phase. Nothing is shown to the player.
+  using ErrorListener = std::function<void(const std::string& line)>;
+  static void setErrorListener(ErrorListener fn);
 
  private:
   void runFrame(double nowMs, double rawDeltaMs);
