@@ -17,7 +17,7 @@ layout(location = 3) in vec4 a_extra;
 uniform vec4 u_proj;
 out vec2 v_uv;
 out vec4 v_color;
-out float v_tex;
+flat out float v_tex;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
@@ -30,7 +30,7 @@ const char* kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
-in float v_tex;
+flat in float v_tex;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
@@ -46,7 +46,7 @@ const char* kStencilFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
-in float v_tex;
+flat in float v_tex;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
@@ -69,14 +69,14 @@ uniform float u_params[8];
 uniform float u_contentScale;
 out vec2 v_uv;
 out vec4 v_color;
-out float v_tex;
+flat out float v_tex;
 )";
 
 const char* kEffectCommonFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
-in float v_tex;
+flat in float v_tex;
 uniform sampler2D u_tex;
 uniform vec4 u_texRect;
 uniform float u_time;

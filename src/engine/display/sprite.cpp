@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/clock.h"
+#include "engine/core/frame.h"
 #include "engine/core/log.h"
 #include "engine/display/gl_internal.h"
 
@@ -67,6 +68,8 @@ double Sprite::elapsed() const {
 }
 
 Sprite::Pos Sprite::position() const {
+  double now = clock::now();
+  if (posValid_ && now == posAt_) return pos_;
   const Seq& s = seqs_[cur_];
   long n = static_cast<long>(s.frames.size());
   // The small bias keeps a frame boundary that the virtual clock reaches
@@ -74,12 +77,17 @@ Sprite::Pos Sprite::position() const {
   long steps = static_cast<long>(std::floor(std::max(0.0, elapsed()) / frameMs() + 1e-4));
   long cycle = (s.dir == LoopDirection::bounce && n > 1) ? 2 * n - 2 : n;
   long pass = steps / cycle;
+  Pos out;
   if (s.loopCount > 0 && pass >= s.loopCount) {
-    return {s.dir == LoopDirection::bounce && n > 1 ? 0 : static_cast<int>(n - 1), s.loopCount, true};
+    out = {s.dir == LoopDirection::bounce && n > 1 ? 0 : static_cast<int>(n - 1), s.loopCount, true};
+  } else {
+    long p = steps % cycle;
+    out = {static_cast<int>(p < n ? p : cycle - p), pass, false};
   }
-  long p = steps % cycle;
-  int idx = static_cast<int>(p < n ? p : cycle - p);
-  return {idx, pass, false};
+  posValid_ = true;
+  posAt_ = now;
+  pos_ = out;
+  return out;
 }
 
 void Sprite::settle() const {
@@ -100,6 +108,7 @@ void Sprite::resetReport() {
 }
 
 void Sprite::play() {
+  posValid_ = false;
   settle();
   if (playing_) return;
   if (position().ended) {
@@ -109,13 +118,16 @@ void Sprite::play() {
   markMs_ = clock::now();
   playing_ = true;
   pendingBegan_ = true;
+  posValid_ = false;
 }
 
 void Sprite::pause() {
+  posValid_ = false;
   settle();
   if (!playing_) return;
   elapsedAtMark_ = elapsed();
   playing_ = false;
+  posValid_ = false;
 }
 
 bool Sprite::isPlaying() const {
@@ -127,6 +139,7 @@ void Sprite::setSequence(std::string_view name) {
   for (size_t i = 0; i < seqs_.size(); ++i) {
     if (seqs_[i].name != name) continue;
     cur_ = i;
+    posValid_ = false;
     playing_ = false;
     elapsedAtMark_ = 0;
     markMs_ = clock::now();
@@ -139,6 +152,7 @@ void Sprite::setSequence(std::string_view name) {
 const std::string& Sprite::sequence() const { return seqs_[cur_].name; }
 
 void Sprite::setFrame(int index1) {
+  posValid_ = false;
   int n = numFrames();
   index1 = std::clamp(index1, 1, n);
   elapsedAtMark_ = (index1 - 1) * frameMs();
@@ -161,6 +175,7 @@ int Sprite::sheetFrame() const {
 }
 
 void Sprite::setTimeScale(float scale) {
+  posValid_ = false;
   if (!std::isfinite(scale) || scale < 0) scale = 0;
   elapsedAtMark_ = elapsed();
   markMs_ = clock::now();
@@ -246,6 +261,12 @@ void dispatchSpriteEvents() {
   for (auto& w : copy)
     if (auto s = w.lock()) s->dispatchEvents();
   v.erase(std::remove_if(v.begin(), v.end(), [](const std::weak_ptr<Sprite>& w) { return w.expired(); }), v.end());
+}
+
+void install() {
+  static frame::HookId hook = 0;
+  if (hook) frame::remove(hook);
+  hook = frame::add(frame::Phase::enterFrame, [](const frame::FrameInfo&) { dispatchSpriteEvents(); });
 }
 
 SpritePtr newSprite(const GroupPtr& parent, const ImageSheetPtr& sheet, std::vector<SpriteSequence> sequences) {

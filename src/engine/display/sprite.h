@@ -116,14 +116,23 @@ class Sprite : public DisplayObject {
   long lastPass_ = 0;
   int lastIndex_ = 0;
   bool reportedEnd_ = false;
+  // position() is asked several times a frame (size, anchor, drawing): it is
+  // kept for the clock time it was computed at until the state changes.
+  mutable bool posValid_ = false;
+  mutable double posAt_ = 0;
+  mutable Pos pos_{0, 0, false};
 };
 
 SpritePtr newSprite(const GroupPtr& parent, const ImageSheetPtr& sheet, std::vector<SpriteSequence> sequences);
 // A sprite of one frame (sheet frame number).
 SpritePtr newSprite(const GroupPtr& parent, const ImageSheetPtr& sheet, int frame);
 
-// Delivers sprite events of every sprite that has a listener.
+// Delivers sprite events of every sprite that has a listener. Running it
+// more than once in a frame delivers nothing twice.
 void dispatchSpriteEvents();
+// Registers dispatchSpriteEvents at frame::Phase::enterFrame (again, after
+// frame::clearAll); the app calls it at start-up like timers::install().
+void install();
 // The display rate that sequences without a time advance at (default 60).
 void setAnimationFrameRate(int fps);
 

@@ -20,6 +20,8 @@ struct ShapeCase {
   int outX, outY;  // a nearby pixel it must leave alone
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.what; }
+
 class ShapePixels : public GlTest, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(ShapePixels, CoversItsAreaAndNothingElse) {

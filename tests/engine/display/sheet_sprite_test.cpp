@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/frame.h"
 #include "gl_fixture.h"
 
 using namespace engine;
@@ -214,6 +215,27 @@ TEST_F(Headless, EventsArriveInOrderAndSurviveRemoval) {
   EXPECT_EQ(got, (std::vector<std::string>{"began1", "next2", "loop1", "next2", "ended2"}));
   EXPECT_TRUE(weak.expired());
   dispatchSpriteEvents();  // a dead sprite is skipped
+}
+
+TEST_F(Headless, InstalledHookDeliversEventsAtEnterFrame) {
+  SpriteSequence q;
+  q.frames = {1, 2};
+  q.time = 2 * kFrameMs;
+  q.loopCount = 1;
+  auto s = newSprite(nullptr, ImageSheet::tableOnly(fourFrames()), {q});
+  int ended = 0;
+  s->setListener([&](const SpriteEvent& e) { ended += e.phase == SpritePhase::ended; });
+  install();
+  install();  // installing again replaces the hook, never doubles it
+  s->play();
+  frame::FrameInfo info;
+  for (int i = 0; i < 4; ++i) {
+    step(1);
+    frame::run(frame::Phase::enterFrame, info);
+    dispatchSpriteEvents();  // the render phase delivering again changes nothing
+  }
+  EXPECT_EQ(ended, 1);
+  frame::clearAll();
 }
 
 TEST_F(Headless, AbsentFrameIsReportedOnceByName) {

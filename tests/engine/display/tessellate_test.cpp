@@ -17,6 +17,8 @@ struct PolyCase {
   std::vector<Vec2> pts;
 };
 
+void PrintTo(const PolyCase& c, std::ostream* os) { *os << c.what; }
+
 float area(const std::vector<Vec2>& p) { return std::fabs(tess::signedArea2(p)) / 2; }
 
 class Triangulation : public ::testing::TestWithParam<PolyCase> {};
