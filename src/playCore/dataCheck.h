@@ -1,0 +1,37 @@
+// The rules every authored content text keeps, checked by the validator
+// tool (tools/leveldata) and by the test suite on the built-in data. The
+// game itself does not depend on them: a text that breaks them still loads
+// (bad rows are skipped with a log line), but may build odd levels.
+//
+//   - each text is a JSON list that reads without a row left out;
+//   - level ids run from 1 to N without gaps;
+//   - stages run 1..5, each with its runs 1..11, each run of five levels;
+//   - every run names a colour scheme that exists;
+//   - level 11 (the filler of empty run places) is a real level;
+//   - every level a run lists, and the tutorial levels 468-472, is played:
+//     it exists, has a par time, exactly one hero ("player1", the first
+//     object) and exactly one end point ("endPoint1");
+//   - every kind in every level is known to the catalogue;
+//   - no waypoint route has a leg of zero length;
+//   - every linkedTo position lies inside its level;
+//   - every level a developer run lists exists.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dataCheck {
+
+// Every rule broken by the three texts, one readable line each ("level 23:
+// no end point"); empty when all hold.
+std::vector<std::string> check(std::string_view worldText, std::string_view runText, std::string_view levelText);
+
+// The colour scheme names a run may use: the colour schemes unit's level
+// schemes when it is part of the build, else the list kept here.
+const std::vector<std::string>& knownSchemes();
+
+inline constexpr int kStages = 5;
+inline constexpr int kRunsPerStage = 11;
+inline constexpr int kTutorialFirst = 468, kTutorialLast = 472;
+
+}  // namespace dataCheck

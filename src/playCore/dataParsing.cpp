@@ -1,0 +1,370 @@
+#include "playCore/dataParsing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/storage/json.h"
+#include "foundation/helperFunctions.h"
+
+using nlohmann::json;
+
+namespace dataParsing {
+
+std::optional<json> decode(std::string_view text, std::string_view what) {
+  std::string why;
+  auto value = engine::storage::decodeJson(text, &why);
+  if (!value) engine::log::printf("%.*s: not JSON (%s)", int(what.size()), what.data(), why.c_str());
+  return value;
+}
+
+std::optional<double> numberOf(std::string_view text) {
+  std::string s(text);
+  const char* begin = s.c_str();
+  while (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r') ++begin;
+  if (!*begin) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(begin, &end);
+  if (end == begin || errno == ERANGE) return std::nullopt;
+  while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+  if (*end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<double> numberIn(const json& value) {
+  if (value.is_number()) {
+    double v = value.get<double>();
+    if (std::isfinite(v)) return v;
+    return std::nullopt;
+  }
+  if (value.is_string()) return numberOf(std::string_view(value.get_ref<const std::string&>()));
+  return std::nullopt;
+}
+
+namespace {
+
+// A whole number that fits an int, from a number or a text holding one.
+std::optional<int> wholeNumberOf(const json& value) {
+  auto v = numberIn(value);
+  if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e9) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// Element i of an array, or null when the array is shorter.
+const json& at(const json& array, size_t i) {
+  static const json null;
+  return i < array.size() ? array[i] : null;
+}
+
+// A number field of an object row: absent or null reads as 0 (the text
+// leaves zero velocities out); anything else that is not a number is wrong.
+bool numberField(const json& v, double& out) {
+  if (v.is_null()) {
+    out = 0;
+    return true;
+  }
+  if (!v.is_number()) return false;
+  out = v.get<double>();
+  return std::isfinite(out);
+}
+
+}  // namespace
+
+std::optional<ObjectRecord> parseObject(const json& object, std::string* why) {
+  auto fail = [&](const char* reason) -> std::optional<ObjectRecord> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  if (!object.is_array()) return fail("not an array");
+  ObjectRecord r;
+  const json& kind = at(object, 0);
+  if (!kind.is_string() || kind.get_ref<const std::string&>().empty()) return fail("no kind name");
+  r.kind = kind.get<std::string>();
+  const json& x = at(object, 2);
+  const json& y = at(object, 3);
+  if (!x.is_number() || !y.is_number()) return fail("position is not two numbers");
+  r.pos = {x.get<double>(), y.get<double>()};
+  if (!std::isfinite(r.pos.x) || !std::isfinite(r.pos.y)) return fail("position is not finite");
+  if (!numberField(at(object, 1), r.rotation)) return fail("rotation is not a number");
+  if (!numberField(at(object, 4), r.velocity.x) || !numberField(at(object, 5), r.velocity.y))
+    return fail("velocity is not two numbers");
+  if (!numberField(at(object, 6), r.angularVelocity)) return fail("angular velocity is not a number");
+
+  const json& wp = at(object, 7);
+  if (!wp.is_null()) {
+    if (!wp.is_array()) return fail("waypoints are not a list");
+    std::vector<Waypoint> points;
+    for (const auto& p : wp) {
+      if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number())
+        return fail("a waypoint is not [x, y(, rotation)]");
+      Waypoint w{p[0].get<double>(), p[1].get<double>(), std::nullopt};
+      if (!std::isfinite(w.x) || !std::isfinite(w.y)) return fail("a waypoint is not finite");
+      if (p.size() > 2 && !p[2].is_null()) {
+        if (!p[2].is_number()) return fail("a waypoint rotation is not a number");
+        w.rotation = p[2].get<double>();
+      }
+      points.push_back(w);
+    }
+    // An empty route is no route: the mover would have nothing to visit.
+    if (!points.empty()) r.waypoints = std::move(points);
+  }
+  const json& speed = at(object, 8);
+  if (!speed.is_null()) {
+    if (!speed.is_number() || !(speed.get<double>() > 0)) return fail("waypoint speed is not a positive number");
+    r.wayPointSpeed = speed.get<double>();
+  }
+  const json& links = at(object, 9);
+  if (!links.is_null()) {
+    if (!links.is_array()) return fail("linkedTo is not a list");
+    std::vector<int> positions;
+    for (const auto& l : links) {
+      auto p = wholeNumberOf(l);
+      if (!p || !l.is_number()) return fail("a linkedTo entry is not a whole number");
+      positions.push_back(*p);
+    }
+    r.linkedTo = std::move(positions);
+  }
+  return r;
+}
+
+std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
+  ParseReport local;
+  ParseReport& rep = report ? *report : local;
+  std::map<int, LevelRecord> out;
+  if (!rows.is_array()) {
+    engine::log::print("Level text: not a list of levels");
+    rep.notAList = true;
+    return out;
+  }
+  // The last element is the terminator, whatever it looks like.
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    const json& row = rows[i];
+    const int rowNo = int(i) + 1;
+    auto id = row.is_array() ? wholeNumberOf(at(row, 0)) : std::nullopt;
+    if (!id || !at(row, 0).is_number() || *id < 1) {
+      engine::log::printf("Level text: row %d skipped (no level id)", rowNo);
+      ++rep.skippedRows;
+      continue;
+    }
+    ++rep.rows;
+    LevelRecord rec;
+    rec.id = helperFunctions::numberText(*id);
+    const json& time = at(row, 1);
+    if (time.is_number() && std::isfinite(time.get<double>())) {
+      rec.time = helperFunctions::numberText(time.get<double>());
+    } else {
+      engine::log::printf("Level text: level %d has no par time; 99 used", *id);
+      rec.time = "99";
+      ++rep.repairs;
+    }
+    const json& rank = at(row, 2);
+    if (rank.is_number() && std::isfinite(rank.get<double>())) {
+      rec.rank = helperFunctions::numberText(rank.get<double>());
+    } else {
+      engine::log::printf("Level text: level %d has no rank; -1 used", *id);
+      rec.rank = "-1";
+      ++rep.repairs;
+    }
+    const json& extra = at(row, 3);
+    if (extra.is_array() && !extra.empty()) {
+      const json& objects = extra[0];
+      if (objects.is_array()) {
+        int pos = 0;
+        for (const auto& o : objects) {
+          ++pos;
+          std::string why;
+          auto obj = parseObject(o, &why);
+          if (!obj) {
+            engine::log::printf("Level text: level %d object %d not read (%s)", *id, pos, why.c_str());
+            ++rep.repairs;
+            // Kept as an empty record so later positions stay where links expect them.
+            rec.data.emplace_back();
+            continue;
+          }
+          rec.data.push_back(std::move(*obj));
+        }
+      } else if (!objects.is_null()) {
+        engine::log::printf("Level text: level %d objects are not a list", *id);
+        ++rep.repairs;
+      }
+    } else if (!extra.is_null() && !extra.is_array()) {
+      engine::log::printf("Level text: level %d objects are not a list", *id);
+      ++rep.repairs;
+    }
+    if (out.count(*id)) engine::log::printf("Level text: level %d appears twice; the later row is used", *id);
+    out[*id] = std::move(rec);
+  }
+  return out;
+}
+
+std::vector<RunRecord> parseRuns(const json& rows, ParseReport* report) {
+  ParseReport local;
+  ParseReport& rep = report ? *report : local;
+  std::vector<std::pair<double, RunRecord>> keyed;
+  if (!rows.is_array()) {
+    engine::log::print("Run text: not a list of runs");
+    rep.notAList = true;
+    return {};
+  }
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    const json& row = rows[i];
+    const int rowNo = int(i) + 1;
+    std::optional<double> key;
+    if (row.is_object() && row.contains("id")) key = numberIn(row["id"]);
+    if (!key) {
+      engine::log::printf("Run text: row %d skipped (no run id)", rowNo);
+      ++rep.skippedRows;
+      continue;
+    }
+    RunRecord rec;
+    rec.id = row["id"].is_string() ? row["id"].get<std::string>() : helperFunctions::numberText(*key);
+    if (row.contains("data") && !row["data"].is_null()) {
+      const json& d = row["data"];
+      if (!d.is_object()) {
+        engine::log::printf("Run text: row %d skipped (content is not an object)", rowNo);
+        ++rep.skippedRows;
+        continue;
+      }
+      RunContent content;
+      if (d.contains("name") && d["name"].is_string()) content.name = d["name"].get<std::string>();
+      bool bad = false;
+      if (d.contains("data") && !d["data"].is_null()) {
+        if (!d["data"].is_array()) bad = true;
+        else
+          for (const auto& l : d["data"]) {
+            auto id = wholeNumberOf(l);
+            if (!id || !l.is_number()) {
+              bad = true;
+              break;
+            }
+            content.data.push_back(*id);
+          }
+      }
+      if (bad) {
+        engine::log::printf("Run text: row %d skipped (level list is not whole numbers)", rowNo);
+        ++rep.skippedRows;
+        continue;
+      }
+      rec.data = std::move(content);
+    }
+    ++rep.rows;
+    keyed.emplace_back(*key, std::move(rec));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<RunRecord> out;
+  out.reserve(keyed.size());
+  for (auto& k : keyed) out.push_back(std::move(k.second));
+  return out;
+}
+
+std::set<int> levelsInRuns(const std::vector<RunRecord>& runs) {
+  std::set<int> ids;
+  for (const auto& r : runs)
+    if (r.data)
+      for (int id : r.data->data) ids.insert(id);
+  return ids;
+}
+
+}  // namespace dataParsing
+
+namespace parseWorldData {
+
+using dataParsing::numberIn;
+
+WorldRunData parse(const json& rows, ParseReport* report) {
+  ParseReport local;
+  ParseReport& rep = report ? *report : local;
+  WorldRunData stages;
+  if (!rows.is_array()) {
+    engine::log::print("World text: not a list of runs");
+    rep.notAList = true;
+    return stages;
+  }
+  for (size_t i = 0; i + 1 < rows.size(); ++i) {
+    const json& row = rows[i];
+    const int rowNo = int(i) + 1;
+    auto skip = [&](const char* why) {
+      engine::log::printf("World text: row %d skipped (%s)", rowNo, why);
+      ++rep.skippedRows;
+    };
+    if (!row.is_object()) {
+      skip("not an object");
+      continue;
+    }
+    auto whole = [&](const char* key) -> std::optional<int> {
+      if (!row.contains(key)) return std::nullopt;
+      auto v = numberIn(row[key]);
+      if (!v || *v != std::floor(*v) || *v < 1 || *v > 1e6) return std::nullopt;
+      return static_cast<int>(*v);
+    };
+    auto world = whole("world");
+    auto level = whole("level");
+    if (!world || !level) {
+      skip("no stage or run number");
+      continue;
+    }
+    // `data` is a JSON text of its own (the server stored it as a string);
+    // an array given directly is read the same way.
+    std::optional<json> ids;
+    if (row.contains("data")) {
+      if (row["data"].is_string())
+        ids = engine::storage::decodeJson(row["data"].get_ref<const std::string&>());
+      else if (row["data"].is_array())
+        ids = row["data"];
+    }
+    if (!ids || !ids->is_array()) {
+      skip("level list is not a list");
+      continue;
+    }
+    std::vector<int> levels;
+    bool bad = false;
+    for (size_t p = 0; p < ids->size(); ++p) {
+      const json& v = (*ids)[p];
+      if (v.is_null()) {
+        // A hole: places 1 to 5 are filled below, later holes are dropped.
+        if (p < size_t(kLevelsPerRun)) levels.push_back(kFillerLevel);
+        continue;
+      }
+      auto n = numberIn(v);
+      if (!v.is_number() || !n || *n != std::floor(*n) || *n < 1 || *n > 1e9) {
+        bad = true;
+        break;
+      }
+      levels.push_back(static_cast<int>(*n));
+    }
+    if (bad) {
+      skip("level list holds something that is not a level id");
+      continue;
+    }
+    while (levels.size() < size_t(kLevelsPerRun)) levels.push_back(kFillerLevel);
+    WorldRun run;
+    run.data = std::move(levels);
+    if (row.contains("name") && row["name"].is_string()) run.name = row["name"].get<std::string>();
+    if (row.contains("color") && row["color"].is_string()) run.color = row["color"].get<std::string>();
+    ++rep.rows;
+    stages[*world][*level] = std::move(run);
+  }
+  return stages;
+}
+
+void appendHardcoreRuns(WorldRunData& stages) {
+  for (auto& [stage, runs] : stages) {
+    int n = 0;
+    while (runs.count(n + 1)) ++n;
+    if (n == 0) {
+      engine::log::printf("World text: stage %d has no run 1; no hardcore run", stage);
+      continue;
+    }
+    WorldRun hardcore;
+    hardcore.name = "hardcore";
+    if (runs.count(1)) hardcore.color = runs[1].color;
+    for (int r = 1; r <= n - 1; ++r)
+      hardcore.data.insert(hardcore.data.end(), runs[r].data.begin(), runs[r].data.end());
+    runs[n + 1] = std::move(hardcore);
+  }
+}
+
+}  // namespace parseWorldData

@@ -1,0 +1,36 @@
+#include "playCore/levelData.h"
+
+#include "engine/core/log.h"
+#include "foundation/gameVars.h"
+
+namespace levelData {
+
+void init() {
+  data.clear();
+  gameVars.levelIndex.clear();
+  const int n = gameVars.levelData.empty() ? 0 : gameVars.levelData.rbegin()->first;
+  for (int id = 1; id <= n; ++id) {
+    Entry e;
+    auto it = gameVars.levelData.find(id);
+    if (it != gameVars.levelData.end())
+      e.objects = it->second.data;
+    else
+      engine::log::printf("Level data: no level %d; it is empty", id);
+    gameVars.levelIndex[id].used = !e.objects.empty();
+    data.emplace(id, std::move(e));
+  }
+}
+
+Entry* entry(int level) {
+  auto it = data.find(level);
+  return it == data.end() ? nullptr : &it->second;
+}
+
+const ObjectList* objectsOf(int level) {
+  auto* e = entry(level);
+  return e ? &e->current() : nullptr;
+}
+
+int highestId() { return data.empty() ? 0 : data.rbegin()->first; }
+
+}  // namespace levelData

@@ -1,0 +1,44 @@
+#include "playCore/loadingScenes.h"
+
+#include <string>
+
+#include "engine/app/scenes.h"
+#include "playCore/dataLoading.h"
+
+namespace loadingScenes {
+namespace {
+
+using engine::scenes::Phase;
+using engine::scenes::SceneEvent;
+
+void afterWorld(SceneEvent& e) {
+  if (e.phase != Phase::did) return;
+  auto view = e.view;
+  dataLoading::fetch(dataLoading::Text::world, view, view, [](std::string_view text) {
+    dataLoading::loadWorld(text);
+    engine::scenes::gotoScene("getData");
+  });
+}
+
+void afterLevels(SceneEvent& e) {
+  if (e.phase != Phase::did) return;
+  auto view = e.view;
+  dataLoading::fetch(dataLoading::Text::level, view, view, [view](std::string_view text) {
+    dataLoading::loadLevels(text);
+    dataLoading::fetch(dataLoading::Text::run, view, view, [](std::string_view runs) {
+      dataLoading::loadRuns(runs);
+      // An unknown scene is refused (and logged) by the scene manager, and
+      // loading simply ends here.
+      engine::scenes::gotoScene(dataLoading::nextScene());
+    });
+  });
+}
+
+}  // namespace
+
+void define() {
+  engine::scenes::define("getWorldData", engine::scenes::Handlers{.show = afterWorld});
+  engine::scenes::define("getData", engine::scenes::Handlers{.show = afterLevels});
+}
+
+}  // namespace loadingScenes
