@@ -13,6 +13,10 @@
 //   float u_contentScale        device pixels per content pixel
 //   each parameter by its name  (a float, from the object or the default)
 // An empty step stands for the identity (position unchanged / sampleInput(uv)).
+//
+// Effects apply to the fill of shapes, images, sprites and snapshots (a
+// stroke stays plain; texts ignore effects). To filter a whole layer, draw
+// it into a snapshot and apply the effect to the snapshot.
 #pragma once
 #include <memory>
 #include <string>

@@ -214,6 +214,22 @@ TEST_F(GlTest, ContentFollowsWindowPixelDensity) {
   handleResize();
 }
 
+TEST_F(GlTest, FullScreenSwitchKeepsDrawing) {
+  newRect(nullptr, 10, 10, 8, 8);
+  setFullscreen(true);
+  EXPECT_TRUE(isFullscreen());
+  const screen::Metrics& m = screen::current();
+  EXPECT_GT(m.pixelWidth, 0);
+  Pixels p = frame();
+  EXPECT_EQ(p.width, m.pixelWidth);
+  setFullscreen(false);
+  EXPECT_FALSE(isFullscreen());
+  SDL_SetWindowSize(sdlWindow(), 320, 480);
+  handleResize();
+  EXPECT_EQ(frame().width, 320);
+  present();  // copying to the window works whatever the sizes
+}
+
 TEST_F(Headless, DrawListBuildsWithoutContext) {
   // The same tree builds without submitting: what the none back-end and the
   // benchmark rely on.
