@@ -1,22 +1,17 @@
-// The tumbit program. Until the game's own start-up exists it shows the
-// engine test scene, in a window or offscreen (how CI checks rendering:
-// `tumbit --offscreen --frames 60 --screenshot out.png`).
+// The tumbit program: the command line, then game::Program (program.h),
+// which starts the game in the order of foundation/startup.h. The engine's
+// own test scene stays reachable with --engine-test; CI checks rendering
+// with `tumbit --offscreen --frames 60 --screenshot out.png`.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/app/app.h"
-#include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/display/pixels.h"
-#include "engine/display/window.h"
-#include "game/engine_test_scene.h"
 #include "game/options.h"
+#include "game/program.h"
 
 namespace {
-
-// An offscreen run with no frame count still has to end.
-constexpr long kDefaultOffscreenFrames = 60;
 
 bool writeScreenshot(const std::string& path) {
   engine::display::Pixels p = engine::display::readPixels();
@@ -40,35 +35,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumbit: %s\n%s", parsed.error.c_str(), game::usage().c_str());
     return 2;
   }
-  const game::LaunchOptions& o = parsed.options;
-  if (o.help) {
+  if (parsed.options.help) {
     std::fputs(game::usage().c_str(), stdout);
     return 0;
   }
 
-  engine::AppOptions a;
-  a.backend = o.offscreen ? engine::Backend::offscreen : engine::Backend::window;
-  a.fps = o.fps;
-  a.width = o.width;
-  a.height = o.height;
-  a.fullscreen = o.fullscreen;
-  a.seed = o.seed;
-  a.title = "Tumbit";
-  engine::App app(a);
-  if (!app.hasDisplay()) {
-    engine::log::printf("tumbit: no %s could be opened", o.offscreen ? "offscreen display" : "window");
-    return 1;
-  }
-
-  game::defineEngineTestScene();
-  engine::scenes::gotoScene(game::kEngineTestScene);
-
-  long frames = o.frames;
-  if (frames == 0 && o.offscreen) frames = kDefaultOffscreenFrames;
-  app.run(frames);
+  game::Program program(parsed.options);
+  if (!program.start()) return 1;
+  program.run();
 
   int rc = 0;
-  if (!o.screenshot.empty() && !writeScreenshot(o.screenshot)) rc = 1;
-  engine::scenes::reset();
+  if (!parsed.options.screenshot.empty() && !writeScreenshot(parsed.options.screenshot)) rc = 1;
   return rc;
 }

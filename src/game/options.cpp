@@ -13,16 +13,28 @@ bool toNumber(const std::string& s, T& out) {
 
 }  // namespace
 
+bool developerBuild() {
+#ifdef TUMBIT_DEVELOPER_BUILD
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string usage() {
-  return "usage: tumbit [options]\n"
+  return std::string("usage: tumbit [options]\n"
          "  --width N          window width in pixels (default 640)\n"
          "  --height N         window height in pixels (default 960)\n"
          "  --fullscreen       start in full screen (F11 toggles)\n"
          "  --offscreen        render without a display (SDL offscreen driver, virtual clock)\n"
          "  --frames N         run N frames, then exit\n"
          "  --screenshot PATH  write a PNG of the last frame to PATH on exit\n"
-         "  --fps 30|60        frame rate (default 60)\n"
+         "  --headless         run with no display at all (virtual clock)\n"
+         "  --fps 30|60        force a frame rate (default: 60, or 30 at graphics level 1)\n"
          "  --seed N           seed of the random generator\n"
+         "  --documents DIR    keep the player's data in DIR\n"
+         "  --engine-test      show the engine's test scene instead of the game\n") +
+         (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          "  --help             this text\n";
 }
 
@@ -59,6 +71,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (name == "--offscreen") {
       o.offscreen = true;
+    } else if (name == "--headless") {
+      o.headless = true;
+    } else if (name == "--engine-test") {
+      o.engineTest = true;
+    } else if (name == "--simulator" && developerBuild()) {
+      o.simulator = true;
+    } else if (name == "--documents") {
+      if (!takeValue()) return r;
+      if (value.empty()) return bad();
+      o.documents = value;
     } else if (name == "--width" || name == "--height") {
       if (!takeValue()) return r;
       int v = 0;

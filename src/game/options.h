@@ -11,12 +11,19 @@ struct LaunchOptions {
   int width = 640, height = 960;
   bool fullscreen = false;
   bool offscreen = false;
+  bool headless = false;  // no display at all (virtual clock): logic checks, CI
   long frames = 0;  // 0: run until the window closes
   std::string screenshot;  // PNG of the last frame, when set
-  int fps = 60;
+  int fps = 0;  // 30 or 60 forces a rate; 0 takes the build configuration's
   std::optional<uint64_t> seed;
+  std::string documents;  // the player's data folder instead of the default
+  bool engineTest = false;  // the engine's test scene instead of the game
+  bool simulator = false;   // developer builds: run as the development simulator
   bool help = false;
 };
+
+// Whether this build accepts --simulator (CMake option TUMBIT_DEVELOPER_BUILD).
+bool developerBuild();
 
 struct ParseResult {
   LaunchOptions options;

@@ -1,0 +1,118 @@
+#include "game/program.h"
+
+#include "engine/app/scenes.h"
+#include "engine/core/log.h"
+#include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "engine/platform/platform.h"
+#include "engine/storage/files.h"
+#include "foundation/colorSchemes.h"
+#include "foundation/globals.h"
+#include "foundation/languages.h"
+#include "game/engine_test_scene.h"
+
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+#include "playCore/backgroundData.h"
+#include "playCore/loadingScenes.h"
+#endif
+
+namespace game {
+namespace {
+
+// An offscreen run with no frame count still has to end.
+constexpr long kDefaultOffscreenFrames = 60;
+
+#ifndef TUMBIT_GAME_WITH_PLAYCORE
+// Stands in for the play core's first loading scene: the start-up ends here
+// and says so, on the colours it set up.
+void definePlaceholderFirstScene() {
+  namespace display = engine::display;
+  engine::scenes::define(kFirstScene, engine::scenes::Handlers{.create = [](engine::scenes::SceneEvent& e) {
+                           auto bg = display::newRect(e.view, static_cast<float>(globals::C.x),
+                                                      static_cast<float>(globals::C.y),
+                                                      static_cast<float>(globals::W), static_cast<float>(globals::H));
+                           bg->setFillColor(colors::toColor(colorSchemes::get("bg01")));
+                           auto title = display::newText(e.view, globals::game.name, static_cast<float>(globals::C.x),
+                                                         static_cast<float>(globals::C.y) - 20,
+                                                         display::Font(languages::font.bold), 40);
+                           title->setFillColor(colors::toColor(colorSchemes::get("button")));
+                           auto line = display::newText(e.view, "start-up complete", static_cast<float>(globals::C.x),
+                                                        static_cast<float>(globals::C.y) + 30,
+                                                        display::Font(languages::font.light), 16);
+                           line->setFillColor(colors::toColor(colorSchemes::get("button")));
+                           engine::log::print("startup: reached getWorldData (the play core is not built in)");
+                         }});
+}
+#endif
+
+void linkFolders() {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+  startup::links.backgroundData = [] { backgroundData::init(); };
+  loadingScenes::define();
+#else
+  definePlaceholderFirstScene();
+#endif
+}
+
+}  // namespace
+
+bool hasPlayCore() {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+  return true;
+#else
+  return false;
+#endif
+}
+
+Program::Program(LaunchOptions options) : options_(std::move(options)) {}
+
+Program::~Program() {
+  engine::scenes::reset();
+  app_.reset();
+}
+
+bool Program::start() {
+  if (!options_.documents.empty()) engine::storage::setDocumentsDirectory(options_.documents);
+
+  // The platform reads the configuration before any game code runs: the
+  // frame rate comes from the settings store as the last launch left it.
+  config_ = startup::buildConfig(options_.width, options_.height);
+  if (options_.fps == 30 || options_.fps == 60) {
+    config_.fps = options_.fps;
+    config_.fr = 60 / config_.fps;
+  }
+
+  engine::AppOptions a;
+  a.backend = options_.headless    ? engine::Backend::none
+              : options_.offscreen ? engine::Backend::offscreen
+                                   : engine::Backend::window;
+  a.fps = config_.fps;
+  a.width = options_.width;
+  a.height = options_.height;
+  a.fullscreen = options_.fullscreen;
+  a.seed = options_.seed;
+  a.title = config_.appName;
+  app_ = std::make_unique<engine::App>(a);
+  if (a.backend != engine::Backend::none && !app_->hasDisplay()) {
+    engine::log::printf("tumbit: no %s could be opened", options_.offscreen ? "offscreen display" : "window");
+    return false;
+  }
+  engine::platform::install();
+
+  if (options_.engineTest) {
+    defineEngineTestScene();
+    engine::scenes::gotoScene(kEngineTestScene);
+    return true;
+  }
+  linkFolders();
+  startup::run({.simulator = options_.simulator});
+  return true;
+}
+
+long Program::run() {
+  long frames = options_.frames;
+  if (frames == 0 && (options_.offscreen || options_.headless)) frames = kDefaultOffscreenFrames;
+  return app_->run(frames);
+}
+
+}  // namespace game

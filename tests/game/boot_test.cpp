@@ -1,0 +1,132 @@
+// Boots the real program (game::Program, what main() runs) headless on the
+// virtual clock with an empty documents folder, then starts it again on what
+// the first launch left behind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/app/scenes.h"
+#include "engine/core/log.h"
+#include "engine/storage/files.h"
+#include "engine/storage/store.h"
+#include "foundation/colorSchemes.h"
+#include "foundation/gameVars.h"
+#include "foundation/gc.h"
+#include "foundation/globals.h"
+#include "foundation/languages.h"
+#include "foundation/playerData.h"
+#include "foundation/settingsLink.h"
+#include "foundation/sounds.h"
+#include "foundation/startup.h"
+#include "game/options.h"
+#include "game/program.h"
+#include "support/harness.h"
+
+namespace {
+
+class Boot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    docs_ = (std::filesystem::path(::testing::TempDir()) / ("tumbit-boot-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(docs_);
+    forget();
+  }
+  void TearDown() override {
+    forget();
+    engine::storage::setDocumentsDirectory("");
+    std::filesystem::remove_all(docs_);
+  }
+
+  // A fresh process as far as the units are concerned.
+  static void forget() {
+    support::resetEngine();
+    engine::log::setEcho(false);
+    startup::reset();
+    globals::reset();
+    globals::gameSettings = {};
+    globals::Platform = {};
+    gameVars = GameVars{};
+    sounds::reset();
+    gc::reset();
+    languages::reset();
+    colorSchemes::reset();
+    settingsLink::useMemoryStore();
+  }
+
+  game::LaunchOptions launch() const {
+    game::LaunchOptions o;
+    o.headless = true;
+    o.documents = docs_;
+    return o;
+  }
+
+  std::string docs_;
+};
+
+TEST_F(Boot, FirstLaunchRunsTheWholeStartUpAndEntersTheFirstScene) {
+  game::Program p(launch());
+  ASSERT_TRUE(p.start());
+  EXPECT_EQ(p.app().fps(), 60);
+  p.app().step(10);
+  // The first scene is "getWorldData"; the play core's loading goes on from
+  // there by itself.
+  EXPECT_TRUE(engine::scenes::exists("getWorldData"));
+  EXPECT_EQ(startup::stepsRun().size(), 27u);
+  EXPECT_FALSE(engine::log::contains("startup: step"));
+  EXPECT_FALSE(engine::log::contains("phase failed"));
+
+  EXPECT_EQ(colorSchemes::getScheme(), "redBlack01");
+  EXPECT_EQ(gameVars.playCredits, 21);
+  EXPECT_EQ(globals::fr, 1);
+  auto scores = engine::storage::Store::open(docs_ + "/boxes/scores.box");
+  EXPECT_EQ(scores.get("credits"), nlohmann::json(21));
+  EXPECT_FALSE(globals::gameSettings.allRunsUnlocked);
+  EXPECT_FALSE(globals::gameSettings.skipIntro);
+}
+
+TEST_F(Boot, TheNextLaunchFollowsTheStoredGraphicsLevelAndCheatCode) {
+  {
+    game::Program first(launch());
+    ASSERT_TRUE(first.start());
+    first.app().step(3);
+    playerData.settings.set("graphicLevel", 1);
+    playerData.settings.set("cheatCode", "UDLR");
+    ASSERT_TRUE(playerData.settings.save());
+  }
+  forget();
+  game::Program second(launch());
+  ASSERT_TRUE(second.start());
+  EXPECT_EQ(second.config().fps, 30);
+  EXPECT_EQ(second.app().fps(), 30);
+  EXPECT_EQ(globals::fps, 30);
+  EXPECT_EQ(globals::fr, 2);
+  EXPECT_TRUE(globals::gameSettings.allRunsUnlocked);
+  EXPECT_EQ(gameVars.playCredits, 21);  // kept, not seeded again
+}
+
+TEST_F(Boot, TheEngineTestSceneStaysBehindItsOption) {
+  game::LaunchOptions o = launch();
+  o.engineTest = true;
+  game::Program p(o);
+  ASSERT_TRUE(p.start());
+  p.app().step(2);
+  EXPECT_EQ(engine::scenes::currentName(), "engineTest");
+  EXPECT_TRUE(startup::stepsRun().empty());
+}
+
+TEST(Options, TheGameKeepsItsLaunchOptions) {
+  auto r = game::parseOptions({"--headless", "--documents", "/tmp/x", "--fps", "30", "--engine-test"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.documents, "/tmp/x");
+  EXPECT_EQ(r.options.fps, 30);
+  EXPECT_TRUE(r.options.engineTest);
+  EXPECT_EQ(game::parseOptions({}).options.fps, 0);  // the build configuration decides
+  // Only a developer build can run as the simulator.
+  auto sim = game::parseOptions({"--simulator"});
+  EXPECT_EQ(sim.error.empty(), game::developerBuild());
+}
+
+}  // namespace
