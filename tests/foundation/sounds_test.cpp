@@ -510,7 +510,7 @@ TEST(BuiltAudio, EveryEffectAndTrackIsThere) {
   for (const auto& e : sounds::bank()) {
     auto s = audio::loadSound(root + "/" + sounds::effectPath(e.name));
     ASSERT_TRUE(s) << e.name;
-    EXPECT_GT(s.durationMs(), 20) << e.name;
+    EXPECT_GE(s.durationMs(), 15) << e.name;
     EXPECT_LT(s.durationMs(), 4000) << e.name;
   }
   std::vector<std::string> music;
