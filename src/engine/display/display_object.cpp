@@ -59,16 +59,18 @@ DrawList::Span DisplayObject::addGeometry(DrawList& out, int nv, int ni, const T
 void DisplayObject::emitQuad(DrawList& out, const Affine& t, float alpha, const engine::Rect& box,
                              const Texture* texture, const float uv[4], float gTop, float gBottom) const {
   auto s = addGeometry(out, 4, 6, texture, uv);
-  uint32_t extra = texture ? 255u : 0u;
+  // Untextured quads mark themselves, unless an effect wants the box's uv.
+  float u[4];
+  for (int k = 0; k < 4; ++k) u[k] = texture || effect_ ? uv[k] : kUntextured;
   float span = gBottom - gTop;
   float t0 = span != 0 ? (box.yMin - gTop) / span : 0, t1 = span != 0 ? (box.yMax - gTop) / span : 1;
   uint32_t cTop = fillAt(t0, alpha), cBottom = gradient_ ? fillAt(t1, alpha) : cTop;
   Vec2 p0 = t.apply(box.xMin, box.yMin), p1 = t.apply(box.xMax, box.yMin), p2 = t.apply(box.xMax, box.yMax),
        p3 = t.apply(box.xMin, box.yMax);
-  s.v[0] = {p0.x, p0.y, uv[0], uv[1], cTop, extra};
-  s.v[1] = {p1.x, p1.y, uv[2], uv[1], cTop, extra};
-  s.v[2] = {p2.x, p2.y, uv[2], uv[3], cBottom, extra};
-  s.v[3] = {p3.x, p3.y, uv[0], uv[3], cBottom, extra};
+  s.v[0] = {p0.x, p0.y, u[0], u[1], cTop};
+  s.v[1] = {p1.x, p1.y, u[2], u[1], cTop};
+  s.v[2] = {p2.x, p2.y, u[2], u[3], cBottom};
+  s.v[3] = {p3.x, p3.y, u[0], u[3], cBottom};
   uint32_t b = s.base;
   s.i[0] = b;
   s.i[1] = b + 1;
@@ -83,7 +85,7 @@ void DisplayObject::emitPlaceholder(DrawList& out, const Affine& t, float alpha,
   uint32_t c = packPremultiplied({1, 0, 1, 1}, alpha);
   Vec2 p[4] = {t.apply(box.xMin, box.yMin), t.apply(box.xMax, box.yMin), t.apply(box.xMax, box.yMax),
                t.apply(box.xMin, box.yMax)};
-  for (int k = 0; k < 4; ++k) s.v[k] = {p[k].x, p[k].y, 0, 0, c, 0};
+  for (int k = 0; k < 4; ++k) s.v[k] = {p[k].x, p[k].y, kUntextured, kUntextured, c};
   const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
   for (int k = 0; k < 6; ++k) s.i[k] = s.base + q[k];
 }

@@ -64,7 +64,7 @@ struct EffectRecord {
   mutable unsigned long generation = 0;
   mutable unsigned program = 0;
   mutable bool failed = false;
-  mutable int proj = -1, tex = -1, time = -1, params = -1, texRect = -1, contentScale = -1;
+  mutable int proj = -1, tex = -1, time = -1, params = -1, texRect = -1, contentScale = -1, textured = -1;
 };
 std::shared_ptr<const EffectRecord> findEffectRecord(std::string_view fullName);
 

@@ -19,7 +19,7 @@ void contextDestroyed();
 // One linked program of the renderer with the uniforms it may use.
 struct Program {
   GLuint id = 0;
-  GLint proj = -1, tex = -1, time = -1, params = -1, texRect = -1, contentScale = -1;
+  GLint proj = -1, tex = -1, time = -1, params = -1, texRect = -1, contentScale = -1, textured = -1;
 };
 // Compiles and links a program from vertex and fragment source; false with
 // the compiler's log in `error`.

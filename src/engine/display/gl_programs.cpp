@@ -1,6 +1,6 @@
 // The renderer's shader sources. One vertex layout serves everything:
-// position (content units), uv, premultiplied colour, and a texture weight
-// that lets untextured geometry share a batch with any bound texture.
+// position (content units), uv (u < 0: untextured, so such geometry shares
+// a batch with any bound texture) and premultiplied colour.
 #include <string>
 #include <vector>
 
@@ -13,29 +13,27 @@ const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_extra;
 uniform vec4 u_proj;
 out vec2 v_uv;
 out vec4 v_color;
-flat out float v_tex;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
-  v_tex = a_extra.x;
   gl_Position = vec4(a_pos * u_proj.xy + u_proj.zw, 0.0, 1.0);
 }
 )";
 
+// u < 0 marks untextured geometry (a constant across its triangles, so the
+// interpolated value keeps the sign).
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
-flat in float v_tex;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
   vec4 t = texture(u_tex, v_uv);
-  o_color = v_color * mix(vec4(1.0), t, v_tex);
+  o_color = v_color * mix(vec4(1.0), t, step(0.0, v_uv.x));
 }
 )";
 
@@ -46,11 +44,10 @@ const char* kStencilFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
-flat in float v_tex;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
-  if (v_tex > 0.5) {
+  if (v_uv.x >= 0.0) {
     vec4 t = texture(u_tex, v_uv);
     if (dot(t.rgb, vec3(0.299, 0.587, 0.114)) < 0.5) discard;
   }
@@ -62,30 +59,30 @@ const char* kEffectCommonVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 a_extra;
 uniform vec4 u_proj;
 uniform float u_time;
 uniform float u_params[8];
 uniform float u_contentScale;
 out vec2 v_uv;
 out vec4 v_color;
-flat out float v_tex;
 )";
 
+// Effect draws are one object each, so whether it is textured is a uniform
+// and its uv may run across its own box.
 const char* kEffectCommonFragment = R"(#version 300 es
 precision highp float;
 in vec2 v_uv;
 in vec4 v_color;
-flat in float v_tex;
 uniform sampler2D u_tex;
 uniform vec4 u_texRect;
 uniform float u_time;
 uniform float u_params[8];
 uniform float u_contentScale;
+uniform float u_textured;
 out vec4 o_color;
 vec4 sampleInput(vec2 uv) {
   vec4 t = texture(u_tex, mix(u_texRect.xy, u_texRect.zw, uv));
-  return v_color * mix(vec4(1.0), t, v_tex);
+  return v_color * mix(vec4(1.0), t, u_textured);
 }
 )";
 
@@ -142,6 +139,7 @@ bool buildProgram(const std::string& vs, const std::string& fs, Program& out, st
   out.params = glGetUniformLocation(p, "u_params");
   out.texRect = glGetUniformLocation(p, "u_texRect");
   out.contentScale = glGetUniformLocation(p, "u_contentScale");
+  out.textured = glGetUniformLocation(p, "u_textured");
   return true;
 }
 
@@ -158,7 +156,6 @@ std::string effectVertexSource(const std::string& defines, const std::string& ve
 void main() {
   v_uv = a_uv;
   v_color = a_color;
-  v_tex = a_extra.x;
   vec2 p = vertexStep(a_pos);
   gl_Position = vec4(p * u_proj.xy + u_proj.zw, 0.0, 1.0);
 }

@@ -90,8 +90,8 @@ bool DrawList::pushClip(const Vec2 corners[4], const display::Texture* mask) {
   commands_.push_back(c);
   auto s = grow(4, 6);
   static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  uint32_t extra = mask ? 255u : 0u;
-  for (int k = 0; k < 4; ++k) s.v[k] = {corners[k].x, corners[k].y, uv[k][0], uv[k][1], 0xffffffffu, extra};
+  for (int k = 0; k < 4; ++k)
+    s.v[k] = {corners[k].x, corners[k].y, mask ? uv[k][0] : kUntextured, mask ? uv[k][1] : kUntextured, 0xffffffffu};
   const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
   for (int k = 0; k < 6; ++k) s.i[k] = s.base + q[k];
   clipStack_.push_back({c.firstIndex, 6, mask});
@@ -205,8 +205,6 @@ bool ensureRenderer() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, u)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, extra)));
   glBindVertexArray(0);
   const uint8_t white[4] = {255, 255, 255, 255};
   glGenTextures(1, &g.white);
@@ -256,6 +254,7 @@ const EffectRecord* useEffect(const EffectRecord& rec) {
       rec.params = prog.params;
       rec.texRect = prog.texRect;
       rec.contentScale = prog.contentScale;
+      rec.textured = prog.textured;
     }
   }
   return rec.failed ? nullptr : &rec;
@@ -361,6 +360,7 @@ int submit(const DrawList& list, const engine::Rect& region, Texture& target, co
         glUniform1fv(fx->params, kMaxEffectParams, e.params);
         glUniform4fv(fx->texRect, 1, e.texRect);
         glUniform1f(fx->contentScale, contentScale);
+        glUniform1f(fx->textured, c.texture ? 1.0f : 0.0f);
       } else {
         use(g.main.id, g.main.proj, g.main.tex);
       }

@@ -3,8 +3,9 @@
 // DrawList is submitted to a render target in as few draw calls as the
 // state changes allow.
 //
-// Batching: every vertex carries a "textured" weight, so untextured shapes
-// draw with whatever texture the batch already has bound. A new draw call
+// Batching: untextured geometry marks its vertices with u < 0 and ignores
+// the bound texture, so shapes draw with whatever texture the batch already
+// has bound. A new draw call
 // starts only when a textured piece needs a different texture, the blend
 // mode changes, a custom effect is used, or a clip/mask begins or ends.
 // Many sprites of one sheet, shapes between them, and texts (which share a
@@ -37,10 +38,13 @@ enum class BlendMode : uint8_t { normal, add, multiply, screen };
 
 struct DrawVertex {
   float x, y;      // content coordinates
-  float u, v;      // texture coordinates
+  float u, v;      // texture coordinates; u < 0: untextured (kUntextured)
   uint32_t color;  // premultiplied RGBA8 (see display::packPremultiplied)
-  uint32_t extra;  // byte 0: texture weight (0 = untextured, 255 = sampled)
 };
+// The texture coordinate of untextured vertices. One marker instead of an
+// extra attribute: with a software rasteriser every varying costs setup
+// time per triangle.
+inline constexpr float kUntextured = -1.0f;
 
 class DrawList {
  public:

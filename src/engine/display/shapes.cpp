@@ -82,11 +82,14 @@ void Shape::emit(DrawList& out, const Affine& t, float alpha) const {
     static const float unit[4] = {0, 0, 1, 1};
     auto s = addGeometry(out, static_cast<int>(fillPts_.size()), static_cast<int>(fillIdx_.size()), nullptr, unit);
     uint32_t flat = fillAt(0, alpha);
+    // Effects read uv across the shape's box; a plain fill needs none.
+    const bool boxUv = effect_ != nullptr;
     for (size_t k = 0; k < fillPts_.size(); ++k) {
       const Vec2& p = fillPts_[k];
       Vec2 q = t.apply(p.x, p.y);
       float v = (p.y - box.yMin) / bh;
-      s.v[k] = {q.x, q.y, (p.x - box.xMin) / bw, v, gradient_ ? fillAt(v, alpha) : flat, 0};
+      s.v[k] = {q.x, q.y, boxUv ? (p.x - box.xMin) / bw : kUntextured, boxUv ? v : kUntextured,
+                gradient_ ? fillAt(v, alpha) : flat};
     }
     for (size_t k = 0; k < fillIdx_.size(); ++k) s.i[k] = s.base + fillIdx_[k];
   }
@@ -95,7 +98,7 @@ void Shape::emit(DrawList& out, const Affine& t, float alpha) const {
     uint32_t c = packPremultiplied(stroke_, alpha);
     for (size_t k = 0; k < strokePts_.size(); ++k) {
       Vec2 q = t.apply(strokePts_[k].x, strokePts_[k].y);
-      s.v[k] = {q.x, q.y, 0, 0, c, 0};
+      s.v[k] = {q.x, q.y, kUntextured, kUntextured, c};
     }
     for (size_t k = 0; k < strokeIdx_.size(); ++k) s.i[k] = s.base + strokeIdx_[k];
   }
@@ -128,7 +131,7 @@ void RoundedRectShape::setCornerRadius(float r) {
 }
 
 int RoundedRectShape::detailFor(float pixelScale) const {
-  return std::max(2, tess::circleSegments(radius_ * pixelScale) / 4);
+  return tess::cornerSegments(radius_ * pixelScale);
 }
 
 void RoundedRectShape::outline(std::vector<Vec2>& out, float pixelScale) const {

@@ -160,9 +160,16 @@ void strokeOpen(const std::vector<Vec2>& points, float width, std::vector<Vec2>&
   }
 }
 
+// About one segment per 4 device pixels of arc: finer is invisible, and
+// every triangle costs (most of all on a software rasteriser).
 int circleSegments(float rpx) {
-  if (!(rpx > 0)) return 12;
-  return std::clamp(static_cast<int>(std::ceil(2 * kPi * rpx / 4)), 12, 256);
+  if (!(rpx > 0)) return 8;
+  return std::clamp(static_cast<int>(std::ceil(2 * kPi * rpx / 4)), 8, 256);
+}
+
+int cornerSegments(float rpx) {
+  if (!(rpx > 0)) return 1;
+  return std::clamp(static_cast<int>(std::ceil(0.5f * kPi * rpx / 4)), 1, 64);
 }
 
 void circleOutline(float cx, float cy, float r, int segments, std::vector<Vec2>& out) {

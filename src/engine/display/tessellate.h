@@ -28,6 +28,8 @@ void strokeOpen(const std::vector<Vec2>& points, float width, std::vector<Vec2>&
 
 // Segments for a full circle of the given radius in device pixels.
 int circleSegments(float radiusPixels);
+// Segments for a quarter circle (rounded corners).
+int cornerSegments(float radiusPixels);
 void circleOutline(float cx, float cy, float r, int segments, std::vector<Vec2>& out);
 void roundedRectOutline(float x0, float y0, float x1, float y1, float r, int segmentsPerCorner, std::vector<Vec2>& out);
 

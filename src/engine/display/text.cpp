@@ -462,10 +462,10 @@ void Text::emit(DrawList& out, const Affine& t, float alpha) const {
     uint32_t cTop = fillAt(y0 / h, alpha), cBottom = gradient_ ? fillAt(y1 / h, alpha) : cTop;
     float u0 = s.x * inv, v0 = s.y * inv, u1 = (s.x + s.w) * inv, v1 = (s.y + s.h) * inv;
     Vec2 p0 = t.apply(x0, y0), p1 = t.apply(x1, y0), p2 = t.apply(x1, y1), p3 = t.apply(x0, y1);
-    sp.v[0] = {p0.x, p0.y, u0, v0, cTop, 255};
-    sp.v[1] = {p1.x, p1.y, u1, v0, cTop, 255};
-    sp.v[2] = {p2.x, p2.y, u1, v1, cBottom, 255};
-    sp.v[3] = {p3.x, p3.y, u0, v1, cBottom, 255};
+    sp.v[0] = {p0.x, p0.y, u0, v0, cTop};
+    sp.v[1] = {p1.x, p1.y, u1, v0, cTop};
+    sp.v[2] = {p2.x, p2.y, u1, v1, cBottom};
+    sp.v[3] = {p3.x, p3.y, u0, v1, cBottom};
     const uint32_t q[6] = {0, 1, 2, 0, 2, 3};
     for (int j = 0; j < 6; ++j) sp.i[j] = sp.base + q[j];
   }
