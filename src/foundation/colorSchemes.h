@@ -11,7 +11,7 @@
 // the alphas ("glowAlpha", "lightShaftsAlpha", "dustAlpha"), a number. The
 // definitions are colour texts in colorSchemeData.cpp; `init` converts them.
 //
-// Schemes (see docs/colorSchemes.md for what each is for):
+// Schemes:
 //   interface  stage01 .. stage05
 //   level      redBlack01 (start-up default), blueOrange01 (a run that names
 //              no colour), blue01 (editor and test scenes), blackWhite01 (the

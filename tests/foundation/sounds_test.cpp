@@ -530,4 +530,31 @@ TEST(BuiltAudio, EveryEffectAndTrackIsThere) {
   }
 }
 
+// The gameplay tracks and menu stems loop for ever. The jump from the last
+// frame back to the first may be no larger than the largest step the music
+// makes anywhere (tracks start on a beat, whose attack is such a step) and
+// stays far from the swing of a hard cut through a loud passage.
+TEST(BuiltAudio, TracksLoopWithoutAClick) {
+  std::string root = TUMBIT_RESOURCE_DIR;
+  for (const auto& t : sounds::trackList) {
+    for (const auto& m : {sounds::musicPath(t), sounds::menuMusicPath(t)}) {
+      auto s = audio::loadSound(root + "/" + m);  // decoded whole, to read its ends
+      ASSERT_TRUE(s) << m;
+      const auto& pcm = s.data()->pcm;
+      ASSERT_EQ(s.channels(), 2);
+      size_t frames = pcm.size() / 2;
+      ASSERT_GT(frames, 1000u);
+      int largest = 0;
+      for (size_t i = 1; i < frames; ++i)
+        for (size_t c = 0; c < 2; ++c) largest = std::max(largest, std::abs(pcm[2 * i + c] - pcm[2 * (i - 1) + c]));
+      for (size_t c = 0; c < 2; ++c) {
+        int seam = std::abs(pcm[c] - pcm[2 * (frames - 1) + c]);
+        EXPECT_LE(seam, largest) << m << " channel " << c;
+        // A hard cut of a loud passage jumps by about its full swing.
+        EXPECT_LT(seam, 12000) << m << " channel " << c;
+      }
+    }
+  }
+}
+
 }  // namespace
