@@ -3,6 +3,6 @@
 #include "foundation/globals.h"
 
 void GameVars::init() {
-  *this = GameVars{};
+  static_cast<GameVarsDefaults&>(*this) = GameVarsDefaults{};
   if (globals::gameSettings.levelEdit) gamemode = "editor";
 }

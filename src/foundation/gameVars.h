@@ -36,11 +36,8 @@ struct EndRunData {
   bool gameBoy = false;
 };
 
-struct GameVars {
-  // Every field back to its start-up default (called once by start-up).
-  void init();
-
-  // ---- set by init, in this order --------------------------------------------
+// The fields that init sets, with their start-up defaults, in init's order.
+struct GameVarsDefaults {
   bool isPlaying = true;
   double playerStartDelay = 750;
   int levelNumber = 1;
@@ -87,6 +84,12 @@ struct GameVars {
   bool takeCreditOnPlayButton = true;
   int endRunBonusCredits = 2;
   double gameSpeed = 1;
+};
+
+struct GameVars : GameVarsDefaults {
+  // Puts the fields of GameVarsDefaults back to their defaults; fields that
+  // other units own (the scheme names, the loaded data, ...) are left alone.
+  void init();
 
   // ---- set elsewhere -------------------------------------------------------------
   std::optional<int> activeWorld, activeRun;  // unset until a stage and run are chosen

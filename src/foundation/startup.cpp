@@ -126,15 +126,7 @@ const Step kSteps[kStepCount] = {
      }},
     {"scheme", [](const Options&) { colorSchemes::applySaved(); }},
     {"spriteManager", [](const Options&) { spriteManager.init(); }},
-    {"gameVars",
-     [](const Options&) {
-       // init puts every field back to its default; the scheme names were
-       // chosen one step ago and are not gameVars' to forget.
-       std::string scheme = gameVars.colorScheme, schemeUI = gameVars.colorSchemeUI;
-       gameVars.init();
-       gameVars.colorScheme = scheme;
-       gameVars.colorSchemeUI = schemeUI;
-     }},
+    {"gameVars", [](const Options&) { gameVars.init(); }},
     {"playCredits",
      [](const Options&) {
        if (!playerData.scores.has("credits")) {

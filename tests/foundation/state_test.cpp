@@ -22,6 +22,7 @@ void useScreen(int pw, int ph) {
 TEST(GameVars, InitSetsTheDefaults) {
   gameVars.playerStartDelay = 1;
   gameVars.gotGameboy = 3;
+  gameVars.colorScheme = "blue01";  // chosen before init, and not init's to forget
   globals::gameSettings.levelEdit = false;
   gameVars.init();
   EXPECT_EQ(gameVars.playerStartDelay, 750);
@@ -32,6 +33,7 @@ TEST(GameVars, InitSetsTheDefaults) {
   EXPECT_EQ(gameVars.gamemode, "play");
   EXPECT_TRUE(gameVars.players.empty());
   EXPECT_FALSE(gameVars.gotGameboy.has_value());  // false before any run
+  EXPECT_EQ(gameVars.colorScheme, "blue01");
   globals::gameSettings.levelEdit = true;
   gameVars.init();
   EXPECT_EQ(gameVars.gamemode, "editor");
