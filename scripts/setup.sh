@@ -15,7 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libcairo2-dev liblua5.4-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dotgothic16
 )
 missing=()
 for p in "${packages[@]}"; do
