@@ -28,7 +28,11 @@ using levelObject::call;
 
 namespace {
 
-void badJumpSound() { sounds::play("badJump0" + std::to_string(engine::random::intRange(1, 3))); }
+void badJumpSound() {
+  std::string name = "badJump0" + std::to_string(engine::random::intRange(1, 3));
+  if (auto sound = soundPlayer) sound(name);
+  else sounds::play(name);
+}
 
 double masterRotation() {
   auto& m = groups::get().masterGroup;

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/frame.h"
 #include "engine/core/node.h"
@@ -68,6 +69,9 @@ inline std::optional<double> yDiff;
 // The pause screen's show, set by the unit that owns the pause screen (the
 // level relay); empty: nothing is shown.
 inline std::function<void(bool isPaused)> showPauseScreen;
+
+// Where the bad-jump sounds go; empty: the sound unit. Tests record through it.
+inline std::function<void(std::string_view name)> soundPlayer;
 
 class Controller : public std::enable_shared_from_this<Controller> {
  public:

@@ -27,10 +27,17 @@ struct Module {
   // instance to the next, so a new screen made while it is held sees its
   // release on its first frame.
   bool rightTriggerPressed = false;
+  SoundPlayer sound;
 };
 
 Module& mod() {
   static Module m;
+  // The maps are reset once when the module is first used, as when it loads.
+  static bool ready = false;
+  if (!ready) {
+    ready = true;
+    resetButtonMaps();
+  }
   return m;
 }
 
@@ -64,23 +71,28 @@ Navigations& navigations() { return mod().navigations; }
 const Joysticks& joysticks() { return mod().joysticks; }
 const Triggers& triggers() { return mod().triggerValues; }
 
+namespace {
+// "Does nothing" is a function that is there: a slot without a release
+// function keeps its pressed flag (see onKey), a slot with this one does not.
+void nothing() {}
+}  // namespace
+
 void resetButtonMaps() {
   auto& m = mod();
-  m.buttons = {};
+  for (int i = 1; i <= kSlots; ++i) m.buttons[i] = {nothing, nothing};
   // The d-pad reaches the navigation functions as they are at the moment of
   // the press, so a screen can install its map after resetting.
   m.buttons[kSlotUp].down = [] { navigateFn(&Navigations::up); };
   m.buttons[kSlotDown].down = [] { navigateFn(&Navigations::down); };
   m.buttons[kSlotLeft].down = [] { navigateFn(&Navigations::left); };
   m.buttons[kSlotRight].down = [] { navigateFn(&Navigations::right); };
-  m.navigations = {};
-  m.triggers = {};
+  m.navigations = {nothing, nothing, nothing, nothing};
+  m.triggers = {{nothing, nothing}, {nothing, nothing}};
 }
 
 void applyToAllButtons(Fn fn) {
   auto& m = mod();
-  m.buttons = {};
-  for (int i = 1; i <= kSlots; ++i) m.buttons[i].up = fn;
+  for (int i = 1; i <= kSlots; ++i) m.buttons[i] = {nothing, fn};
   m.triggers.left.up = fn;
   m.triggers.right.up = fn;
 }
@@ -150,8 +162,11 @@ void reset() {
   m.joysticks = {};
   m.triggerValues = {};
   m.rightTriggerPressed = false;
+  m.sound = nullptr;
   resetButtonMaps();
 }
+
+void setSoundPlayer(SoundPlayer player) { mod().sound = std::move(player); }
 
 void Gamepad::subscribe() {
   std::weak_ptr<Gamepad> weak = weak_from_this();
@@ -346,7 +361,8 @@ void Gamepad::move(Direction d) {
     if (!(t && t->isDisabled())) break;
   }
   selected_ = at;
-  sounds::play("squat01");
+  if (auto sound = mod().sound) sound("squat01");
+  else sounds::play("squat01");
   refresh();
 }
 

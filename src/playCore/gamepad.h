@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/frame.h"
@@ -168,7 +169,12 @@ GamepadPtr create();
 GamepadPtr instance();
 
 // Back to the state at program start (tests): maps reset, no instance, the
-// right trigger released.
+// right trigger released, the sound player back on the sound unit.
 void reset();
+
+// Where the navigation's "squat01" goes; empty: the sound unit. Tests record
+// through it.
+using SoundPlayer = std::function<void(std::string_view name)>;
+void setSoundPlayer(SoundPlayer player);
 
 }  // namespace gamepad
