@@ -64,6 +64,18 @@ def ring(cx, cy, r, n=28, start=0.0, end=2 * math.pi):
             for i in range(n + 1)]
 
 
+def specks(rnd):
+    """Tiny dust specks, one near each corner and a few between: every
+    drawing reaches about the whole tile, so neighbouring tiles meet evenly."""
+    layer = [item(fill=LIGHT)]
+    corners = [(20, 16), (620, 16), (20, 304), (620, 304)]
+    for (x, y) in corners:
+        layer.append(item(circle=[x + rnd.randint(-6, 6), y + rnd.randint(-4, 4), 1.5]))
+    for _ in range(4):
+        layer.append(item(circle=[rnd.randint(40, 600), rnd.randint(20, 300), 1.5]))
+    return layer
+
+
 # 1: circuit traces between pads, a chip or two.
 def circuits(rnd):
     layers = [filled(WHITE, blob(330, 170, 230, 95, rnd, 18, 0.12))]
@@ -220,7 +232,8 @@ def write(path, layers):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for n, make in enumerate(DRAWINGS, 1):
-        write(os.path.join(here, f"background{n}.json"), make(random.Random(1000 + n)))
+        rnd = random.Random(1000 + n)
+        write(os.path.join(here, f"background{n}.json"), make(rnd) + [specks(rnd)])
 
 
 if __name__ == "__main__":
