@@ -128,8 +128,10 @@ App::App(const AppOptions& options) : options_(options) {
   platform::setQuitHandler([this] { quit(); });
 #endif
 #if TUMBIT_APP_DISPLAY
-  // Sprite sequences without a time of their own advance one frame per frame.
+  // Sprite sequences without a time of their own advance one frame per frame;
+  // their events go out at the enterFrame phase, with or without a window.
   display::setAnimationFrameRate(fps_);
+  display::install();
 #if TUMBIT_APP_STORAGE
   // Images load from the built assets unless someone chose a folder already.
   if (display::resourceDirectory().empty()) display::setResourceDirectory(storage::resourceDirectory());
