@@ -19,9 +19,9 @@ import random
 
 W, H = 640, 320
 WHITE = [255, 255, 255]
-LIGHT = [205, 205, 205]
-MID = [150, 150, 150]
-DARK = [90, 90, 90]
+LIGHT = [175, 175, 175]
+MID = [125, 125, 125]
+DARK = [70, 70, 70]
 
 
 def fmt(v):
@@ -185,8 +185,8 @@ def machines(rnd):
     for (cx, cy, r, teeth) in [(170, 130, 70, 12), (262, 205, 42, 8), (480, 150, 90, 14)]:
         layers.append(filled(DARK, gear_points(cx, cy, r, teeth)))
         layers.append(stroke_layer(LIGHT, 1) + [item(circle=[cx, cy, r * 0.35])])
-    layers.append([item(fill=MID), item(rect=[20, 268, 600, 8]), item(rect=[360, 40, 8, 228]),
-                   item(rect=[596, 30, 8, 246])])
+    layers.append([item(fill=MID), item(rect=[20, 270, 600, 4]), item(rect=[362, 40, 4, 230]),
+                   item(rect=[598, 30, 4, 240])])
     bolts = [item(fill=LIGHT)]
     for x in range(40, 620, 60):
         bolts.append(item(circle=[x, 272, 3]))
