@@ -178,29 +178,29 @@ bool Node::hasTapListeners() const {
   return std::any_of(listeners_.begin(), listeners_.end(), [](const Listener& l) { return bool(l.tap); });
 }
 
-bool Node::dispatchTouch(TouchEvent& e) {
-  // Copy first: a listener may add or remove listeners (or drop the node).
+// Calls each listener that has a handler of the kind (touch or tap) in turn,
+// on a copy of the list: a listener may add or remove listeners, or drop the
+// node itself. One removed during dispatch is not called afterwards.
+template <class Event, class Pick>
+bool Node::dispatchTo(Event& e, Pick pick) {
   auto self = shared_from_this();
   std::vector<Listener> copy = listeners_;
   for (auto& l : copy) {
-    if (!l.touch) continue;
+    auto& fn = pick(l);
+    if (!fn) continue;
     bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
     if (!stillThere) continue;
-    if (l.touch(e)) return true;
+    if (fn(e)) return true;
   }
   return false;
 }
 
+bool Node::dispatchTouch(TouchEvent& e) {
+  return dispatchTo(e, [](Listener& l) -> TouchFn& { return l.touch; });
+}
+
 bool Node::dispatchTap(TapEvent& e) {
-  auto self = shared_from_this();
-  std::vector<Listener> copy = listeners_;
-  for (auto& l : copy) {
-    if (!l.tap) continue;
-    bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& x) { return x.id == l.id; });
-    if (!stillThere) continue;
-    if (l.tap(e)) return true;
-  }
-  return false;
+  return dispatchTo(e, [](Listener& l) -> TapFn& { return l.tap; });
 }
 
 // ---- Group ---------------------------------------------------------------

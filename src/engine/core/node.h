@@ -163,6 +163,8 @@ class Node : public std::enable_shared_from_this<Node> {
     TouchFn touch;
     TapFn tap;
   };
+  template <class Event, class Pick>
+  bool dispatchTo(Event& e, Pick pick);
   std::vector<Listener> listeners_;
 };
 
