@@ -56,8 +56,12 @@ void startLeg(const std::shared_ptr<Motion>& m) {
   // A point on top of the previous one: the motion ends there.
   if (time <= 0) return;
   engine::tweens::cancel(o->waypointAnimation);
-  double endRotation = o->rotation();
-  if (to.rotation) endRotation = o->rotation() - helperFunctions::smallestAngleDiff(o->rotation(), *to.rotation);
+  // The route's own rotation is the proxy's: the object's also carries the
+  // spinner's offset, and lags a frame behind at the end of a leg, either of
+  // which would creep into every later leg.
+  const double current = m->proxy->rotation();
+  double endRotation = current;
+  if (to.rotation) endRotation = current - helperFunctions::smallestAngleDiff(current, *to.rotation);
 
   std::vector<engine::tweens::Target> targets{{engine::Prop::x, float(to.x)}, {engine::Prop::y, float(to.y)}};
   if (!o->noWayPointRotation) targets.push_back({engine::Prop::rotation, float(endRotation)});

@@ -12,6 +12,7 @@
 // Sizes come from docs/sprites.md (platforms 60/120/180 x 20, spikes' solid
 // boxes 24/32/16, end point reach 80, pickup 20, hero 16 across).
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -219,6 +220,9 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
   cairo_destroy(cr);
   cairo_status_t st = cairo_surface_write_to_png(surface, out.c_str());
   cairo_surface_destroy(surface);
+  // Hands cairo's and fontconfig's caches back, so a leak check stays quiet.
+  cairo_debug_reset_static_data();
+  FcFini();
   if (st != CAIRO_STATUS_SUCCESS) {
     std::fprintf(stderr, "leveldata: cannot write %s\n", out.c_str());
     return 2;

@@ -1,0 +1,134 @@
+// The content rules, on the built-in texts and on texts broken one rule at a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/storage/json.h"
+#include "playCore/dataCheck.h"
+#include "playCore/hardcodedData.h"
+
+using nlohmann::json;
+
+namespace {
+
+class DataCheckTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    engine::log::setEcho(false);
+    world = *engine::storage::decodeJson(hardcodedData::getWorldData());
+    runs = *engine::storage::decodeJson(hardcodedData::getRunData());
+    levels = *engine::storage::decodeJson(hardcodedData::getData());
+  }
+  void TearDown() override { engine::log::setEcho(true); }
+
+  std::vector<std::string> problems() {
+    return dataCheck::check(engine::storage::encodeJson(world), engine::storage::encodeJson(runs),
+                            engine::storage::encodeJson(levels));
+  }
+  // The object list of a level row of the built-in level text.
+  json& objectsOf(int id) { return levels[id - 1][3][0]; }
+
+  json world, runs, levels;
+};
+
+bool mentions(const std::vector<std::string>& problems, const std::string& fragment) {
+  return std::any_of(problems.begin(), problems.end(),
+                     [&](const std::string& p) { return p.find(fragment) != std::string::npos; });
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const auto& p : v) s += p + "\n";
+  return s;
+}
+
+TEST_F(DataCheckTest, TheBuiltInTextsKeepEveryRule) {
+  auto p = problems();
+  EXPECT_TRUE(p.empty()) << joined(p);
+}
+
+TEST_F(DataCheckTest, TheBuiltInDataHoldsWhatTheFlowNeeds) {
+  // Stage 1: eleven runs of five authored levels, a pickup in each of runs 1-10.
+  for (int r = 1; r <= 11; ++r) {
+    int pickups = 0;
+    for (int p = 1; p <= 5; ++p) {
+      const json& objects = objectsOf(10 * r + p);
+      EXPECT_EQ(objects[0][0], "player1");
+      for (const auto& o : objects) pickups += o[0] == "gameboy";
+      EXPECT_NE(levels[10 * r + p - 1][1], 99) << "level " << 10 * r + p << " has a par time";
+    }
+    if (r <= 10) {
+      EXPECT_EQ(pickups, 1) << "run " << r;
+    }
+  }
+  for (int id = 468; id <= 472; ++id) EXPECT_FALSE(objectsOf(id).empty()) << id;
+}
+
+TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
+  struct Case {
+    const char* name;
+    std::function<void(DataCheckTest&)> breakIt;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"a gap in the level ids", [](DataCheckTest& t) { t.levels.erase(t.levels.begin() + 2); }, "level 3: missing"},
+      {"a stage short of a run", [](DataCheckTest& t) { t.world.erase(t.world.begin() + 12); }, "stage 2 run 2: missing"},
+      {"a run of six levels",
+       [](DataCheckTest& t) { t.world[0]["data"] = "[11,12,13,14,15,16]"; }, "more than five levels"},
+      {"an undefined colour scheme", [](DataCheckTest& t) { t.world[3]["color"] = "plaid07"; },
+       "colour scheme \"plaid07\" is not defined"},
+      {"an empty filler level", [](DataCheckTest& t) { t.levels[10] = json::array({11, 3, -1}); },
+       "level 11: 0 heroes"},
+      {"an unknown kind",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"flyingToaster", 0, 0, 0})); },
+       "level 12 object 6: unknown kind \"flyingToaster\""},
+      {"two heroes", [](DataCheckTest& t) { t.objectsOf(13).push_back(t.objectsOf(13)[0]); }, "level 13: 2 heroes"},
+      {"no end point",
+       [](DataCheckTest& t) {
+         auto& o = t.objectsOf(14);
+         o.erase(std::remove_if(o.begin(), o.end(), [](const json& x) { return x[0] == "endPoint1"; }), o.end());
+       },
+       "level 14: 0 end points"},
+      {"the hero not first",
+       [](DataCheckTest& t) { std::swap(t.objectsOf(15)[0], t.objectsOf(15)[1]); }, "the hero is not the first object"},
+      {"a zero-length waypoint leg",
+       [](DataCheckTest& t) {
+         auto& p = t.objectsOf(21)[1];
+         p[7] = json::array({json::array({50, 0}), json::array({50, 0})});
+       },
+       "level 21 object 2: waypoint 2 is a leg of zero length"},
+      {"a waypoint on the start point",
+       [](DataCheckTest& t) {
+         auto& p = t.objectsOf(21)[1];
+         p[7] = json::array({json::array({p[2], p[3]})});
+       },
+       "waypoint 1 is a leg of zero length"},
+      {"a link outside the level",
+       [](DataCheckTest& t) {
+         auto& p = t.objectsOf(22)[1];
+         while (p.size() < 9) p.push_back(nullptr);
+         p.push_back(json::array({2, 40}));
+       },
+       "linkedTo 40 lies outside the level"},
+      {"a tutorial level missing its par", [](DataCheckTest& t) { t.levels[467][1] = 99; }, "level 468: no par time"},
+      {"a developer run naming a missing level",
+       [](DataCheckTest& t) { t.runs[0]["data"]["data"].push_back(9999); }, "lists level 9999, which does not exist"},
+      {"a row the parser leaves out", [](DataCheckTest& t) { t.levels[40][0] = "forty-one"; }, "Level text: row 41 skipped"},
+      {"a level text that is no list", [](DataCheckTest& t) { t.levels = json::object(); }, "not a JSON list"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.breakIt(*this);
+    auto p = problems();
+    EXPECT_TRUE(mentions(p, c.expected)) << c.name << ":\n" << joined(p);
+  }
+}
+
+TEST_F(DataCheckTest, TextsThatAreNotJsonAreReportedNotThrown) {
+  auto p = dataCheck::check("[", "{}", "nonsense");
+  EXPECT_TRUE(mentions(p, "world text: not JSON"));
+  EXPECT_TRUE(mentions(p, "level text: not JSON"));
+}
+
+}  // namespace
