@@ -206,6 +206,7 @@ class LevelObject : public engine::Group {
   // ---- run logic and end point -----------------------------------------------
   Hook pauseAnimations, pause, resumeAnimations, resume;
   Hook overload;
+  HeroHook closePortal;              // end points: (end point, winning hero), called by the hero's win
   bool noPop = false;                // pop of gameLogic skips toggles while set
   bool isGameboy = false;
 

@@ -4,6 +4,7 @@
 
 #include "engine/display/shapes.h"
 #include "engine/physics/physics.h"
+#include "levelObjects/kinds.h"
 #include "playCore/objectKinds.h"
 
 namespace objectData {
@@ -12,9 +13,12 @@ namespace {
 // The builds of the kinds that exist so far. A kind's issue adds its line
 // here, e.g. {"shortPlatform", [](const ObjectRecord*) { return platform::create("Short"); }}.
 std::map<std::string, Build> builds() {
-  return {
+  // The platforms, spikes, pickup and end point of levelObjects/kinds.h.
+  std::map<std::string, Build> b = levelObjects::builds();
+  b.insert({
       {"cameraStart", [](const ObjectRecord*) { return buildCameraStart(); }},
-  };
+  });
+  return b;
 }
 
 }  // namespace
