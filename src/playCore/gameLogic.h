@@ -5,12 +5,13 @@
 // a copy (levelObject::call does both); the installer removes it on
 // teardown. The table lives as long as the program.
 //
-// This header holds the table only. The run functions themselves (initRun,
-// checkForCompletion, ...) come with the run flow, which fills these
-// fields in its own init; until then they are empty and callers skip them.
+// This header holds the table. The run functions themselves (initRun,
+// checkForCompletion, ...) are installed by init() (gameLogic.cpp, the run
+// flow); until it runs they are empty and callers skip them.
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/time/timers.h"
@@ -28,9 +29,16 @@ class Stopwatch {
 };
 
 struct GameLogic {
+  // Installs the run functions below (startRun .. pop and a `death` that does
+  // nothing); may be called again and then installs them afresh. Touches no
+  // other hook or field. Defined by the run flow (gameLogic.cpp).
+  void init();
+
   // ---- run flow ------------------------------------------------------------
   std::function<void()> startRun;
-  std::function<void(const std::vector<int>& levels, bool fromMenu, bool keepMusic)> initRun;
+  // deferMusic: leave the gameplay music to the caller (the menu music stops
+  // unless keepMenuMusic too).
+  std::function<void(const std::vector<int>& levels, bool deferMusic, bool keepMenuMusic)> initRun;
   std::function<void()> setActivePortal, switchPlayer, checkForCompletion;
   std::function<void(int heroesHome)> endPointsComplete;
   std::function<void()> endLevel, pauseObjects, resumeObjects, endRun;
@@ -49,8 +57,15 @@ struct GameLogic {
 
   // The pending step from a won level to the next (700 ms); 0 when none.
   engine::timers::TimerId levelEndTimer = 0;
+  // The level end's automatic advance (5000 ms); 0 when none.
+  engine::timers::TimerId levelCompleteTimer = 0;
   bool isPaused = false;
   std::shared_ptr<Stopwatch> stopwatch;  // the clock of the current run
 };
 
 inline GameLogic gameLogic;
+
+// Two colour numbers name the same colour only when both are set: an object
+// with no colour never matches a hero with none, so leaving a plain platform
+// can never count a hero off its end point.
+inline bool coloursMatch(const std::optional<int>& a, const std::optional<int>& b) { return a && b && *a == *b; }
