@@ -13,6 +13,10 @@
 #include "playCore/dataLoading.h"
 #include "playCore/hardcodedData.h"
 #include "playCore/loadingScenes.h"
+#include "engine/physics/physics.h"
+#include "foundation/colorSchemes.h"
+#include "foundation/spriteManager.h"
+#include "playCore/generateLevel.h"
 #include "playCoreTesting.h"
 
 using nlohmann::json;
@@ -320,6 +324,39 @@ TEST_F(ExportTest, TheKindSearchNamesEveryPlaceOfTheKind) {
   gameVars.worldRunData[2][3].data = {1, 5, 11, 11, 11};
   dataExport::searchKind("warp");
   EXPECT_EQ(harness.logCount("World:2 Run:3 Level:2 contains warp"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Every authored level builds with the kinds that exist, under the real
+// physics world and layer tree, and tears down cleanly.
+TEST_F(LoadingTest, EveryAuthoredLevelBuildsAndTearsDown) {
+  hardcodedData::setTexts(std::nullopt, std::nullopt, std::nullopt);
+  colorSchemes::init();
+  colorSchemes::setScheme("redBlack01", true);
+  spriteManager.init();
+  dataLoading::loadWorld(hardcodedData::getWorldData());
+  dataLoading::loadLevels(hardcodedData::getData());
+  std::vector<int> ids = gameVars.worldRunData[1][12].data;  // stage 1's hardcore run: runs 1 to 10
+  for (int p : gameVars.worldRunData[1][11].data) ids.push_back(p);
+  for (int id = 468; id <= 472; ++id) ids.push_back(id);
+  for (int id : ids) {
+    auto& layers = groups::init();
+    engine::physics::start();
+    auto b = generateLevel::generate(id);
+    b->setGroup(layers.background);
+    harness.step(30);
+    EXPECT_FALSE(b->objects().empty()) << id;
+    EXPECT_TRUE(gameVars.endPoint.lock()) << "level " << id << " has its end point placed";
+    b->destroy();
+    engine::physics::stop();
+    groups::destroy();
+    harness.step(2);
+  }
+  for (const auto& line : harness.logLines()) ADD_FAILURE() << "unexpected log line: " << line;
+  colorSchemes::reset();
 }
 
 }  // namespace

@@ -1,0 +1,920 @@
+#!/usr/bin/env python3
+# The levels of stage 1 and the tutorial, written as the routes a player takes
+# through them, and checked along those routes before they are written.
+#
+#   python3 tools/leveldata/author_stage1.py [--world] [data folder]
+#
+# Rewrites the rows of the levels defined here in levelData.json (every other
+# row stays as it is, so levels authored elsewhere survive); with --world it
+# also writes worldData.json and runData.json afresh. The JSON texts stay the
+# source the game builds from: this is an authoring aid, run by hand, and
+# `leveldata check` / `leveldata render` work on its output like on any text.
+#
+# The route check: every hop of a level's route (a stand on a side of a
+# platform to a stand on the next, the last into the end point's reach) must
+# be launchable (at most 80 degrees off the surface), arrive on the side it
+# names, stay under 290 px (inside one screen width, so the drift rule holds
+# off), pass 24 px clear of other platforms (grab rays are 18) and 14 px clear
+# of spikes (a moving spike has to leave the way open at some moment), and a
+# level's pickup must lie on one hop. Platforms, spikes and the end point use
+# the sizes of docs/sprites.md; a hero stands 18 px off a platform's centre.
+import json, math, os, sys
+
+args = [a for a in sys.argv[1:] if not a.startswith('--')]
+WRITE_WORLD = '--world' in sys.argv
+OUT = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../assets/data')
+
+PLAT = {'short': ('shortPlatform', 60), 'long': ('longPlatform', 120), 'xlong': ('xlongPlatform', 180)}
+SPIKE = {1: 24, 2: 32, 3: 16}  # solid box sizes
+HERO_R = 8
+SURF = 18          # hero centre off a platform's centre line (10 + 8)
+MAX_HOP = 290      # inside one screen width, so the drift rule never fires on the way
+MAX_CONE = 80      # degrees off the surface normal we ask a player to aim
+GRAB_CLEAR = 24    # keep intended flights this far from other platforms (grab rays are 18)
+SPIKE_CLEAR = 14
+problems = []
+
+
+def rot(vx, vy, deg):
+    r = math.radians(deg)
+    return (vx * math.cos(r) - vy * math.sin(r), vx * math.sin(r) + vy * math.cos(r))
+
+
+class Obj:
+    def __init__(s, kind, x, y, r=0, w=0, h=0, way=None, speed=None, links=None, vel=(0, 0), av=0):
+        s.kind, s.x, s.y, s.r, s.w, s.h = kind, x, y, r, w, h
+        s.way, s.speed, s.links, s.vel, s.av = way, speed, links, vel, av
+
+    def axis(s):
+        return rot(1, 0, s.r)
+
+    def normal(s, side):
+        n = rot(0, -1, s.r)
+        return n if side == 'top' else (-n[0], -n[1])
+
+    def route_points(s):
+        pts = [(s.x, s.y, s.r)]
+        for w in (s.way or []):
+            pts.append((w[0], w[1], w[2] if len(w) > 2 else pts[-1][2]))
+        return pts
+
+    def at(s, k):
+        """The object as it stands at point k of its route (0: the start)."""
+        x, y, r = s.route_points()[k]
+        o = Obj(s.kind, x, y, r, s.w, s.h)
+        return o
+
+    def samples(s, n=10):
+        pts = s.route_points()
+        out = []
+        for k in range(len(pts) - 1):
+            for i in range(n + 1):
+                t = i / n
+                out.append(Obj(s.kind, pts[k][0] + (pts[k + 1][0] - pts[k][0]) * t,
+                               pts[k][1] + (pts[k + 1][1] - pts[k][1]) * t,
+                               pts[k][2] + (pts[k + 1][2] - pts[k][2]) * t, s.w, s.h))
+        return out or [s]
+
+    def stand(s, side, u):
+        a, n = s.axis(), s.normal(side)
+        return (s.x + u * a[0] + SURF * n[0], s.y + u * a[1] + SURF * n[1])
+
+    def corners(s):
+        pts = []
+        for cx, cy in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+            dx, dy = rot(cx * s.w / 2, cy * s.h / 2, s.r)
+            pts.append((s.x + dx, s.y + dy))
+        return pts
+
+    def row(s):
+        wp = [list(p) for p in s.way] if s.way else None
+        o = [s.kind, s.r, s.x, s.y, s.vel[0], s.vel[1], s.av, wp, s.speed]
+        if s.links:
+            o.append(s.links)
+        return o
+
+
+def seg_point(a, b, p):
+    ax, ay = b[0] - a[0], b[1] - a[1]
+    L2 = ax * ax + ay * ay
+    t = 0 if L2 == 0 else max(0, min(1, ((p[0] - a[0]) * ax + (p[1] - a[1]) * ay) / L2))
+    return math.hypot(a[0] + t * ax - p[0], a[1] + t * ay - p[1])
+
+
+def seg_cross(a, b, c, d):
+    def orient(p, q, r):
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0])
+    return orient(a, b, c) * orient(a, b, d) < 0 and orient(c, d, a) * orient(c, d, b) < 0
+
+
+def seg_box(a, b, o):
+    cs = o.corners()
+    # inside?
+    def inside(p):
+        lx, ly = rot(p[0] - o.x, p[1] - o.y, -o.r)
+        return abs(lx) <= o.w / 2 and abs(ly) <= o.h / 2
+    if inside(a) or inside(b):
+        return 0
+    for i in range(4):
+        if seg_cross(a, b, cs[i], cs[(i + 1) % 4]):
+            return 0
+    d = min(seg_point(cs[i], cs[(i + 1) % 4], a) for i in range(4))
+    d = min(d, min(seg_point(cs[i], cs[(i + 1) % 4], b) for i in range(4)))
+    d = min(d, min(seg_point(a, b, c) for c in cs))
+    return d
+
+
+def angle_between(u, v):
+    d = (u[0] * v[0] + u[1] * v[1]) / (math.hypot(*u) * math.hypot(*v))
+    return math.degrees(math.acos(max(-1, min(1, d))))
+
+
+class Level:
+    def __init__(s, lid, par=None, note=''):
+        s.id, s.par, s.note = lid, par, note
+        s.objs = []
+        s.route = []
+        s.pickup = None
+        s.hops = 0
+        s.flight = 0
+
+    def add(s, o):
+        s.objs.append(o)
+        return o
+
+    def plat(s, size, x, y, r=0, **kw):
+        kind, w = PLAT[size]
+        return s.add(Obj(kind, x, y, r, w, 20, **kw))
+
+    def spike(s, n, x, y, r=0, **kw):
+        return s.add(Obj('spikey%02d' % n, x, y, r, SPIKE[n], SPIKE[n], **kw))
+
+    def gameboy(s, x, y, **kw):
+        s.pickup = s.add(Obj('gameboy', x, y, **kw))
+        return s.pickup
+
+    def gameboy_on(s, hop, t, off=0):
+        """A pickup on hop `hop` (1-based) of the route, at fraction t, `off` px to its side."""
+        s.pickup = s.add(Obj('gameboy', 0, 0))
+        s.pickup_on = (hop, t, off)
+        return s.pickup
+
+    def end(s, x, y):
+        s.endp = s.add(Obj('endPoint1', x, y))
+        return s.endp
+
+    def extra(s, kind, x, y):
+        return s.add(Obj(kind, x, y))
+
+    def path(s, *stands):
+        """stands: (platform, side, u) ...; the hero starts on the first, top side."""
+        s.route = list(stands)
+
+    def stands(s):
+        out = []
+        for st in s.route:
+            p, side, u = st[:3]
+            at_in = st[3] if len(st) > 3 else 0
+            at_out = st[4] if len(st) > 4 else at_in
+            out.append((p, side, u, at_in, at_out))
+        return out
+
+    def hop_line(s, i):
+        st = s.stands()
+        p, side, u, _, out = st[i]
+        a = p.at(out).stand(side, u)
+        if i + 1 < len(st):
+            q, qside, qu, qin, _ = st[i + 1]
+            return a, q.at(qin).stand(qside, qu)
+        return a, (s.endp.x, s.endp.y)
+
+    def check(s):
+        where = 'level %d' % s.id
+        bodies = [o for o in s.objs if o.w]
+        if getattr(s, 'pickup_on', None):
+            hop, t, off = s.pickup_on
+            a, b = s.hop_line(hop - 1)
+            d = (b[0] - a[0], b[1] - a[1])
+            n = math.hypot(*d)
+            s.pickup.x = round(a[0] + d[0] * t - d[1] / n * off)
+            s.pickup.y = round(a[1] + d[1] * t + d[0] / n * off)
+        got = s.pickup is None
+        st = s.stands()
+        for i in range(len(st)):
+            p, side, u, _, p_out = st[i]
+            a, b = s.hop_line(i)
+            p = p.at(p_out)
+            if i + 1 < len(st):
+                q, qside, qu, q_in, _ = st[i + 1]
+                q_orig = q
+                q = q.at(q_in)
+                others = [o for o in bodies if o is not st[i][0] and o is not q_orig]
+                d = (b[0] - a[0], b[1] - a[1])
+                if angle_between(d, p.normal(side)) > MAX_CONE:
+                    problems.append('%s hop %d: launch %.0f deg off the surface' % (where, i + 1, angle_between(d, p.normal(side))))
+                if angle_between((-d[0], -d[1]), q.normal(qside)) > 85:
+                    problems.append('%s hop %d: arrives on the wrong side' % (where, i + 1))
+            else:
+                b = (s.endp.x, s.endp.y)
+                others = [o for o in bodies if o is not st[i][0]]
+                d = (b[0] - a[0], b[1] - a[1])
+                if angle_between(d, p.normal(side)) > MAX_CONE:
+                    problems.append('%s last hop: launch %.0f deg off the surface' % (where, angle_between(d, p.normal(side))))
+            L = math.hypot(*d)
+            lim = MAX_HOP + (80 if i + 1 == len(st) else 0)
+            if L > lim:
+                problems.append('%s hop %d: %.0f px long' % (where, i + 1, L))
+            if i + 1 == len(st):  # only until the flight enters the end point's reach
+                t = max(0, (L - 80) / L)
+                b = (a[0] + d[0] * t, a[1] + d[1] * t)
+            for o in others:
+                need = SPIKE_CLEAR if o.kind.startswith('spikey') else GRAB_CLEAR
+                # A moving body only has to leave the way open at some moment.
+                dist = max(seg_box(a, b, x) for x in o.samples()) if o.way else seg_box(a, b, o)
+                if dist < need:
+                    problems.append('%s hop %d passes %.0f px from %s' % (where, i + 1, dist, o.kind))
+            if s.pickup is not None and seg_point(a, b, (s.pickup.x, s.pickup.y)) < 20 + HERO_R - 4:
+                got = True
+            s.hops += 1
+            s.flight += L
+        if not got:
+            problems.append('%s: the pickup lies on no hop of the route' % where)
+        for o in s.objs:
+            if o.way:
+                pts_ = o.route_points()
+                for k in range(len(pts_) - 1):
+                    if pts_[k][:2] == pts_[k + 1][:2]:
+                        problems.append('%s: zero-length waypoint leg' % where)
+                for other in bodies:
+                    if other is o or other.way:
+                        continue
+                    for x in o.samples():
+                        cs = x.corners()
+                        if min(seg_box(cs[k], cs[(k + 1) % 4], other) for k in range(4)) < 4:
+                            problems.append('%s: %s moves into %s' % (where, o.kind, other.kind))
+                            break
+        if s.par is None:
+            # Half a second to aim each hop, flights at about 500 px/s, the
+            # 750 ms start delay, rounded up to a tenth, plus a little slack.
+            # A route that rides or meets moving platforms waits for them.
+            waits = sum(1 for st in s.stands() if st[0].way)
+            s.par = math.ceil(((0.75 + s.hops * 0.55 + s.flight / 500) * 1.15 + waits * 0.8) * 10) / 10
+
+    def row(s):
+        first = s.stands()[0]
+        hx, hy = first[0].stand(first[1], first[2])
+        objs = [['player1', 0, round(hx, 1), round(hy, 1), 0, 0, 0, None, None]] + [o.row() for o in s.objs]
+        return [s.id, s.par, -1, [objs]]
+
+
+levels = {}
+
+
+def L(lid, note=''):
+    lv = Level(lid, note=note)
+    levels[lid] = lv
+    return lv
+
+
+# ---------------------------------------------------------------------------
+# Stage 1. Level id = 10 x run + place (run 1 place 1 is level 11, the filler).
+# ---------------------------------------------------------------------------
+
+# Run 1: first hops.
+lv = L(11, 'one hop up')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 0, -190)
+lv.end(200, -60)
+lv.path((a, 'top', 0), (b, 'bottom', 20))
+
+lv = L(12, 'across')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 170, -110)
+c = lv.plat('long', 340, 0)
+lv.end(520, -120)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+
+lv = L(13, 'zig zag')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 160, -140)
+c = lv.plat('long', 320, -20)
+d = lv.plat('long', 480, -160)
+lv.gameboy_on(3, 0.6, 0)
+lv.end(650, -40)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', -50))
+lv = L(14, 'steps')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 120, -150)
+c = lv.plat('long', 280, -70)
+d = lv.plat('short', 400, -230)
+e = lv.plat('long', 560, -150)
+lv.end(560, -360)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+lv = L(15, 'the long way')
+a = lv.plat('xlong', 0, 0)
+b = lv.plat('long', 190, -130)
+c = lv.plat('long', 380, -10)
+d = lv.plat('long', 570, -140)
+e = lv.plat('xlong', 760, -10)
+lv.end(960, -150)
+lv.path((a, 'top', 20), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+# Run 2: tilted platforms.
+lv = L(21, 'tilted')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -130, -20)
+c = lv.plat('long', 360, -20, -15)
+lv.end(520, -160)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+lv = L(22, 'chimney')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 90, -120, 90)
+c = lv.plat('long', -90, -240, 90)
+d = lv.plat('long', 90, -380, 90)
+lv.gameboy_on(3, 0.5, 15)
+lv.end(-100, -470)
+lv.path((a, 'top', 0), (b, 'bottom', 30), (c, 'top', 20), (d, 'bottom', 30))
+lv = L(23, 'over the top')
+a = lv.plat('long', 0, 0)
+b = lv.plat('xlong', 200, -150, 0)
+c = lv.plat('long', 420, -10)
+d = lv.plat('long', 600, -150, 25)
+lv.end(700, 40)
+lv.path((a, 'top', 0), (b, 'bottom', -40), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(24, 'drop')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 160, -150)
+c = lv.plat('long', 280, 60)
+d = lv.plat('long', 440, -90)
+lv.end(600, 40)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(25, 'fan')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', -140, -160, -30)
+c = lv.plat('short', 100, -60)
+d = lv.plat('long', 260, -200, 20)
+lv.end(420, -60)
+lv.path((a, 'top', -30), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+
+# Run 3: shorter platforms, longer chains.
+lv = L(31, 'small feet')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 150, -140)
+c = lv.plat('short', 300, -20)
+d = lv.plat('short', 450, -150)
+lv.end(620, -40)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+
+lv = L(32, 'ladder')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 100, -130, 90)
+c = lv.plat('short', -60, -240, 90)
+d = lv.plat('short', 100, -350, 90)
+e = lv.plat('short', -60, -460, 90)
+lv.end(60, -600)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+lv = L(33, 'wide gap')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 230, -120)
+c = lv.plat('short', 470, -20)
+d = lv.plat('long', 700, -130)
+lv.gameboy(590, -100)
+lv.end(900, -20)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', -40))
+
+lv = L(34, 'spiral')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -60, 90)
+c = lv.plat('long', 80, -250, 0)
+d = lv.plat('long', -120, -150, 90)
+lv.end(-60, -400)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'bottom', 0), (d, 'top', -40))
+
+lv = L(35, 'tight')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 130, -120, 15)
+c = lv.plat('short', 260, -10, -15)
+d = lv.plat('short', 390, -130, 15)
+e = lv.plat('short', 520, -20)
+lv.end(690, -140)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+# Run 4: the first spikes.
+lv = L(41, 'first spike')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 300, 0)
+lv.spike(1, 150, -20)
+c = lv.plat('long', 150, -170)
+lv.end(440, -170)
+lv.path((a, 'top', 0), (c, 'bottom', 0), (b, 'top', 0))
+
+lv = L(42, 'spike gate')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -150)
+lv.spike(2, 100, -45)
+c = lv.plat('long', 360, -20)
+lv.spike(1, 290, -20)
+lv.end(540, -150)
+lv.path((a, 'top', -40), (b, 'bottom', -40), (c, 'top', 40))
+lv = L(43, 'guarded')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 170, -140)
+lv.spike(1, 170, -172)
+c = lv.plat('long', 340, -10)
+lv.spike(3, 340, 22)
+d = lv.plat('long', 510, -150)
+lv.gameboy_on(3, 0.5, 20)
+lv.end(700, -30)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(44, 'corridor')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 190, -110)
+c = lv.plat('long', 380, 0)
+d = lv.plat('long', 570, -110)
+for x in (95, 285, 475):
+    lv.spike(3, x, -150)
+lv.end(760, 0)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+
+lv = L(45, 'spike field')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 160, -170)
+c = lv.plat('short', 320, -40)
+d = lv.plat('long', 480, -190)
+lv.spike(2, 170, -40)
+lv.spike(1, 330, -180)
+lv.spike(3, 480, -60)
+lv.end(660, -60)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+
+# Run 5: spikes and tilted walls.
+lv = L(51, 'hanging spikes')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -120, 10)
+lv.spike(2, 200, -175)
+c = lv.plat('long', 400, 0, -10)
+lv.spike(2, 400, 55)
+lv.end(580, -140)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+
+lv = L(52, 'the shaft')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 90, -130, 90)
+c = lv.plat('long', -90, -260, 90)
+d = lv.plat('long', 90, -390, 90)
+lv.spike(1, 0, -225)
+lv.spike(1, 0, -100)
+lv.gameboy_on(3, 0.3, 0)
+lv.end(-20, -540)
+lv.path((a, 'top', -30), (b, 'bottom', 30), (c, 'top', 40), (d, 'bottom', 30))
+lv = L(53, 'hook')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 170, -150, -20)
+c = lv.plat('long', 340, -30)
+lv.spike(2, 250, -40)
+lv.spike(3, 60, -110)
+lv.end(500, -170)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+lv = L(54, 'saw teeth')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 140, -130, -15)
+c = lv.plat('short', 280, -10, 15)
+d = lv.plat('short', 420, -130, -15)
+for x in (70, 210, 350):
+    lv.spike(3, x, -30)
+lv.end(580, -40)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(55, 'crossing')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 0, -220)
+c = lv.plat('long', 180, -110, 90)
+lv.spike(2, 100, -110)
+d = lv.plat('long', 80, 110)
+lv.end(220, -10)
+lv.path((a, 'top', 40), (b, 'bottom', 40), (c, 'bottom', -30), (d, 'top', 0))
+
+# Run 6: longer levels with spikes.
+lv = L(61, 'long climb')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 90, -130, 90)
+c = lv.plat('long', -90, -260, 90)
+d = lv.plat('long', 90, -390, 90)
+e = lv.plat('long', -90, -520, 90)
+lv.spike(3, 0, -100)
+lv.spike(3, 0, -480)
+lv.end(40, -660)
+lv.path((a, 'top', -30), (b, 'bottom', 30), (c, 'top', 40), (d, 'bottom', 30), (e, 'top', 30))
+
+lv = L(62, 'islands')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 200, -100)
+c = lv.plat('long', 400, 0)
+d = lv.plat('short', 600, -100)
+e = lv.plat('long', 800, 0)
+lv.spike(1, 100, -110)
+lv.spike(1, 300, -110)
+lv.spike(1, 500, -110)
+lv.spike(1, 700, -110)
+lv.gameboy(500, -30)
+lv.end(990, -110)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+lv = L(63, 'pinball')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 170, -150, -15)
+c = lv.plat('long', 330, -10, 20)
+d = lv.plat('long', 480, -160, -20)
+lv.spike(2, 250, -150)
+lv.spike(2, 400, -20)
+lv.end(640, -30)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(64, 'wide walls')
+a = lv.plat('long', 0, 0)
+b = lv.plat('xlong', 130, -120, 90)
+c = lv.plat('xlong', -130, -260, 90)
+d = lv.plat('xlong', 130, -400, 90)
+lv.spike(1, 0, -220)
+lv.spike(1, 0, -360)
+lv.end(0, -560)
+lv.path((a, 'top', 0), (b, 'bottom', 40), (c, 'top', 40), (d, 'bottom', 40))
+lv = L(65, 'gauntlet')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 140, -140)
+c = lv.plat('short', 280, -20)
+d = lv.plat('short', 420, -160)
+e = lv.plat('short', 560, -40)
+for x, y in ((70, -30), (140, -200), (280, 40), (350, -30), (420, -220), (490, -30)):
+    lv.spike(3, x, y)
+lv.end(730, -160)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+# Run 7: platforms that move.
+lv = L(71, 'lift')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 170, -130, way=[(170, -230)], speed=1)
+c = lv.plat('long', 340, 0)
+lv.end(520, -130)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+lv = L(72, 'ferry')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 160, -140, way=[(360, -140)], speed=1)
+c = lv.plat('long', 560, 0)
+lv.gameboy_on(2, 0.5, 15)
+lv.end(740, -130)
+lv.path((a, 'top', 0), (b, 'bottom', 0, 0, 1), (c, 'top', 0))
+lv = L(73, 'two lifts')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 170, -130, way=[(170, -200)], speed=1.5)
+c = lv.plat('short', 340, -20, way=[(340, 60)], speed=1.5)
+d = lv.plat('long', 510, -130)
+lv.end(690, 0)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(74, 'swing')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -150, way=[(220, -180, 30)], speed=0.6)
+c = lv.plat('long', 380, -20)
+lv.spike(2, 300, -120)
+lv.end(560, -150)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+lv = L(75, 'conveyor')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 170, -130, way=[(300, -130)], speed=1)
+c = lv.plat('short', 450, -20, way=[(580, -20)], speed=1)
+d = lv.plat('long', 730, -140)
+lv.spike(3, 400, -130)
+lv.end(910, -20)
+lv.path((a, 'top', 0), (b, 'bottom', 0, 0, 1), (c, 'top', 0, 0, 1), (d, 'bottom', 0))
+
+# Run 8: moving spikes.
+lv = L(81, 'patrol')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -150)
+lv.spike(2, 60, -110, way=[(160, -60)], speed=1)
+c = lv.plat('long', 400, 0)
+lv.end(580, -120)
+lv.path((a, 'top', -40), (b, 'bottom', 0), (c, 'top', 0))
+
+lv = L(82, 'sentries')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -140)
+c = lv.plat('long', 360, 0)
+d = lv.plat('long', 540, -140)
+lv.spike(1, 90, -160, way=[(90, -40)], speed=1.5)
+lv.spike(1, 270, -20, way=[(270, -120)], speed=1.5)
+lv.spike(1, 450, -160, way=[(450, -40)], speed=1.5)
+lv.gameboy_on(3, 0.3, 15)
+lv.end(720, 0)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(83, 'orbit')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 0, -220)
+lv.spike(2, -80, -110, way=[(80, -110)], speed=1)
+c = lv.plat('long', 200, -60)
+lv.end(380, -170)
+lv.path((a, 'top', 40), (b, 'bottom', 40), (c, 'top', 0))
+lv = L(84, 'crusher')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 190, -130)
+c = lv.plat('long', 380, 0)
+lv.spike(2, 285, -190, way=[(285, -50)], speed=2)
+lv.spike(3, 95, -200)
+lv.end(560, -140)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+
+lv = L(85, 'traffic')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 150, -150)
+c = lv.plat('short', 300, 0)
+d = lv.plat('short', 450, -150)
+e = lv.plat('short', 600, 0)
+lv.spike(3, 75, -110, way=[(75, -20)], speed=1.5)
+lv.spike(3, 225, -40, way=[(225, -130)], speed=1.5)
+lv.spike(3, 375, -110, way=[(375, -20)], speed=1.5)
+lv.spike(3, 525, -40, way=[(525, -130)], speed=1.5)
+lv.end(770, -120)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+# Run 9: everything at once.
+lv = L(91, 'moving shaft')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 100, -140, 90, way=[(130, -140, 90)], speed=0.5)
+c = lv.plat('long', -100, -280, 90, way=[(-130, -280, 90)], speed=0.5)
+d = lv.plat('long', 100, -420, 90)
+lv.spike(1, 0, -250)
+lv.end(-40, -560)
+lv.path((a, 'top', -30), (b, 'bottom', 30), (c, 'top', 30), (d, 'bottom', 30))
+lv = L(92, 'escort')
+a = lv.plat('long', 0, 0)
+b = lv.plat('xlong', 220, -150, way=[(420, -150)], speed=1)
+lv.spike(2, 220, -210, way=[(420, -210)], speed=1)
+c = lv.plat('long', 640, -20)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(820, -150)
+lv.path((a, 'top', 0), (b, 'bottom', 0, 0, 1), (c, 'top', 0))
+lv = L(93, 'turnstile')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -140, way=[(200, -110, 30)], speed=0.5)
+c = lv.plat('long', 400, 0, way=[(400, -30, -30)], speed=0.5)
+lv.spike(1, 300, -110)
+lv.end(600, -130)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+lv = L(94, 'long haul')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 180, -130)
+c = lv.plat('short', 360, -10, way=[(360, 80)], speed=1)
+d = lv.plat('short', 540, -150)
+e = lv.plat('long', 720, -20)
+lv.spike(2, 270, -120)
+lv.spike(2, 450, -20)
+lv.spike(2, 630, -150)
+lv.end(900, -150)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+lv = L(95, 'the maze')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 130, -100, 90)
+c = lv.plat('long', -130, -240, 90)
+d = lv.plat('long', 130, -380, 90)
+lv.spike(1, -60, -80)
+lv.spike(1, 0, -200)
+lv.spike(1, 0, -330)
+lv.end(0, -540)
+lv.path((a, 'top', -30), (b, 'bottom', 20), (c, 'top', 20), (d, 'bottom', 20))
+
+# Run 10: the hardest of the stage.
+lv = L(101, 'needle')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 200, -120)
+lv.spike(2, 100, -10)
+lv.spike(2, 100, -110)
+c = lv.plat('short', 400, 0)
+lv.spike(2, 300, -10)
+lv.spike(2, 300, -120)
+lv.end(600, -120)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+lv = L(102, 'elevator')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 170, -80, way=[(170, -260)], speed=1.5)
+c = lv.plat('short', -10, -180)
+d = lv.plat('short', 150, -400)
+lv.spike(1, 30, -310)
+lv.gameboy_on(3, 0.5, 18)
+lv.end(-40, -320)
+lv.path((a, 'top', 0), (b, 'bottom', 0, 0, 1), (c, 'top', 0), (d, 'bottom', 0))
+lv = L(103, 'rush')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 140, -140, way=[(140, -60)], speed=2)
+c = lv.plat('short', 280, 0, way=[(280, -80)], speed=2)
+d = lv.plat('short', 420, -140, way=[(420, -60)], speed=2)
+e = lv.plat('short', 560, 0)
+for x in (70, 210, 350, 490):
+    lv.spike(3, x, -180)
+lv.end(720, -140)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0), (e, 'top', 0))
+
+lv = L(104, 'pendulums')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 190, -140)
+c = lv.plat('long', 380, 0)
+d = lv.plat('long', 570, -140)
+lv.spike(2, 95, -170, way=[(95, -30)], speed=2)
+lv.spike(2, 285, -30, way=[(285, -170)], speed=2)
+lv.spike(2, 475, -170, way=[(475, -30)], speed=2)
+lv.end(760, 0)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+
+lv = L(105, 'summit')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 100, -140, 90)
+c = lv.plat('long', -100, -280, 90)
+d = lv.plat('long', 100, -420, 90, way=[(100, -480, 90)], speed=0.7)
+e = lv.plat('long', -100, -560, 90)
+lv.spike(2, 0, -250)
+lv.spike(2, 0, -390)
+lv.end(0, -720)
+lv.path((a, 'top', -30), (b, 'bottom', 30), (c, 'top', 30), (d, 'bottom', 30), (e, 'top', 30))
+
+# Run 11: the bonus run.
+lv = L(111, 'bonus: dash')
+a = lv.plat('xlong', 0, 0)
+b = lv.plat('xlong', 220, -120)
+c = lv.plat('xlong', 440, 0)
+lv.end(640, -120)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+
+lv = L(112, 'bonus: carousel')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -140, way=[(200, -170, 30)], speed=0.5)
+c = lv.plat('long', 360, 0)
+lv.end(540, -140)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+lv = L(113, 'bonus: cage')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 0, -220)
+c = lv.plat('long', 180, -110, 90)
+lv.spike(2, 100, -110)
+lv.spike(1, -10, -110)
+d = lv.plat('long', 80, 110)
+lv.end(260, 0)
+lv.path((a, 'top', 40), (b, 'bottom', 40), (c, 'bottom', -30), (d, 'top', 0))
+lv = L(114, 'bonus: thread')
+a = lv.plat('short', 0, 0)
+b = lv.plat('short', 170, -150)
+c = lv.plat('short', 340, 0)
+d = lv.plat('short', 510, -150)
+for x, y in ((85, -40), (85, -150), (255, -20), (255, -140), (425, -40), (425, -150)):
+    lv.spike(3, x, y)
+lv.end(680, -20)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+
+lv = L(115, 'bonus: finale')
+a = lv.plat('long', 0, 0)
+b = lv.plat('short', 180, -140, way=[(260, -140)], speed=1)
+c = lv.plat('short', 400, -20, way=[(400, 60)], speed=1)
+d = lv.plat('long', 580, -150)
+lv.spike(2, 300, -60, way=[(300, -160)], speed=1.5)
+lv.spike(1, 490, -40)
+lv.end(780, -40)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0), (d, 'bottom', 0))
+
+# ---------------------------------------------------------------------------
+# Tutorials 468 to 472, with the prompts that arrive with their own kinds.
+# ---------------------------------------------------------------------------
+lv = L(468, 'tutorial: drag and release')
+a = lv.plat('long', 0, 0)
+lv.extra('dragAnywhere', 0, -120)
+lv.end(0, -230)
+lv.path((a, 'top', 0))
+
+lv = L(469, 'tutorial: grab')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 0, -200)
+lv.extra('dragAnywhere', 0, -100)
+lv.end(190, -110)
+lv.path((a, 'top', 0), (b, 'bottom', 0))
+
+lv = L(470, 'tutorial: both sides')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 160, -140)
+c = lv.plat('long', 320, 0)
+lv.extra('aim', 80, -60)
+lv.end(500, -130)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+
+lv = L(471, 'tutorial: walls')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 90, -130, 90)
+c = lv.plat('long', -90, -260, 90)
+lv.extra('tapAnywhere', 0, -120)
+lv.end(40, -400)
+lv.path((a, 'top', -30), (b, 'bottom', 30), (c, 'top', 30))
+
+lv = L(472, 'tutorial: spikes')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 300, 0)
+c = lv.plat('long', 150, -170)
+lv.spike(2, 150, -20)
+lv.end(450, -160)
+lv.path((a, 'top', 0), (c, 'bottom', 0), (b, 'top', 0))
+
+# ---------------------------------------------------------------------------
+for lid, lv in sorted(levels.items()):
+    lv.check()
+pickups = {r: [lid for lid in range(10 * r + 1, 10 * r + 6) if levels[lid].pickup is not None] for r in range(1, 11)}
+for r, ids in pickups.items():
+    if len(ids) != 1:
+        problems.append('run %d has %d pickups' % (r, len(ids)))
+if problems:
+    print('\n'.join(problems))
+    sys.exit(1)
+
+existing = {}
+path = os.path.join(OUT, 'levelData.json')
+if os.path.exists(path):
+    rows = json.load(open(path))
+    for row in rows[:-1]:
+        existing[row[0]] = row
+for lid, lv in levels.items():
+    existing[lid] = lv.row()
+N = max(max(existing), 472)
+level_rows = []
+for lid in range(1, N + 1):
+    level_rows.append(existing.get(lid, [lid, 99, -1]))
+level_rows.append([0, 0, 0])  # terminator, as the server ended its list
+
+SCHEMES = {
+    1: ['redBlack01', 'redBlack01', 'redBlack02', 'redBlack02', 'redWhite01', 'redWhite01', 'redWhite02', 'redWhite02', 'redBlack01', 'redBlack02', 'redWhite02'],
+    2: ['yellowBlack01', 'yellowBlack01', 'blueYellow01', 'blueYellow01', 'blueYellow02', 'blueYellow02', 'flatYellowBlack', 'flatYellowBlack', 'yellowBlack01', 'blueYellow02', 'flatYellowBlack'],
+    3: ['tronBlue01', 'tronBlue01', 'tronBlue02', 'tronBlue02', 'tronBlue03', 'tronBlue03', 'blueOrange02', 'blueOrange02', 'tronBlue01', 'tronBlue03', 'blueOrange02'],
+    4: ['greenBlack01', 'greenBlack01', 'greenBlack02', 'greenBlack02', 'greenWhite01', 'greenWhite01', 'greenBlack01', 'greenBlack02', 'greenWhite01', 'greenBlack02', 'greenWhite01'],
+    5: ['pinkPurple01', 'pinkPurple01', 'purpleBlack01', 'purpleBlack01', 'flatPinkBlack', 'flatPinkBlack', 'pinkPurple01', 'purpleBlack01', 'flatPinkBlack', 'purpleBlack01', 'flatPinkBlack'],
+}
+NAMES = {
+    1: ['BOOT UP', 'TILT', 'SMALL STEPS', 'SHARP', 'SHAFTS', 'GAUNTLET', 'MOVERS', 'PATROLS', 'MIXED SIGNALS', 'OVERCLOCK', 'BONUS: FREE RUN'],
+    2: ['BUFFER', 'STACK', 'HEAP', 'POINTER', 'CACHE', 'REGISTER', 'PIPELINE', 'BRANCH', 'INTERRUPT', 'KERNEL', 'BONUS: SANDBOX'],
+    3: ['GRID', 'VECTOR', 'CIRCUIT', 'SIGNAL', 'PULSE', 'CARRIER', 'NOISE', 'FILTER', 'FEEDBACK', 'RESONANCE', 'BONUS: STATIC'],
+    4: ['ROOT', 'BRANCHES', 'LEAVES', 'CANOPY', 'UNDERGROWTH', 'VINES', 'THICKET', 'CLEARING', 'WILDS', 'OVERGROWTH', 'BONUS: GREENHOUSE'],
+    5: ['NEON', 'AFTERGLOW', 'HAZE', 'PRISM', 'SPECTRUM', 'FLARE', 'ECLIPSE', 'ZENITH', 'NOVA', 'SINGULARITY', 'BONUS: AURORA'],
+}
+world_rows = []
+row_id = 0
+for s in range(1, 6):
+    for r in range(1, 12):
+        row_id += 1
+        ids = [10 * r + p for p in range(1, 6)] if s == 1 else []
+        world_rows.append({'id': str(row_id), 'world': str(s), 'level': str(r), 'color': SCHEMES[s][r - 1],
+                           'name': NAMES[s][r - 1], 'data': json.dumps(ids, separators=(',', ':'))})
+world_rows.append({'id': '0'})
+
+run_rows = []
+for r in range(1, 12):
+    run_rows.append({'id': str(r), 'data': {'name': 'stage 1 ' + NAMES[1][r - 1].lower(), 'data': [10 * r + p for p in range(1, 6)]}})
+run_rows.append({'id': '12', 'data': {'name': 'tutorial', 'data': [468, 469, 470, 471, 472]}})
+run_rows.append({'id': '0'})
+
+
+def num(v):
+    if isinstance(v, float) and v == int(v):
+        return int(v)
+    if isinstance(v, float):
+        return round(v, 3)
+    return v
+
+
+def clean(x):
+    if isinstance(x, list):
+        return [clean(v) for v in x]
+    return num(x)
+
+
+def dump_levels(rows):
+    # One level per line, one object per line inside it: diffs stay small.
+    out = ['[']
+    for i, row in enumerate(rows):
+        end = ',' if i + 1 < len(rows) else ''
+        row = clean(row)
+        if len(row) < 4:
+            out.append(' ' + json.dumps(row, separators=(',', ':')) + end)
+            continue
+        head = json.dumps(row[:3], separators=(',', ':'))[1:-1]
+        objs = row[3][0]
+        out.append(' [' + head + ',[[')
+        for k, o in enumerate(objs):
+            out.append('   ' + json.dumps(o, separators=(',', ':')) + (',' if k + 1 < len(objs) else ''))
+        out.append(' ]]]' + end)
+    out.append(']')
+    return '\n'.join(out) + '\n'
+
+
+def dump_list(rows):
+    return '[\n' + ',\n'.join(' ' + json.dumps(r, separators=(',', ':')) for r in rows) + '\n]\n'
+
+
+open(os.path.join(OUT, 'levelData.json'), 'w').write(dump_levels(level_rows))
+if WRITE_WORLD:
+    open(os.path.join(OUT, 'worldData.json'), 'w').write(dump_list(world_rows))
+    open(os.path.join(OUT, 'runData.json'), 'w').write(dump_list(run_rows))
+print('wrote %d levels (%d authored)' % (N, len(levels)))
+for lid in sorted(levels):
+    print(lid, levels[lid].par, levels[lid].hops, round(levels[lid].flight), levels[lid].note)
