@@ -1,0 +1,86 @@
+// The hero in a level of real kinds: built by the catalogue, long platforms
+// and the end point of the level objects, contacts through the collision
+// dispatcher.
+#include "heroFixture.h"
+#include "playCore/collision.h"
+#include "playCore/objectData.h"
+
+namespace {
+
+class RealLevel : public HeroLevel {
+ protected:
+  collision::DispatcherPtr dispatcher;
+
+  void SetUp() override {
+    HeroLevel::SetUp();
+    // The real dispatcher replaces the fixture's end-point rule.
+    engine::physics::removeListener(router);
+    router = 0;
+    objectData::init();
+    dispatcher = collision::create();
+    dispatcher->start();
+  }
+  void TearDown() override {
+    dispatcher->destroy();
+    HeroLevel::TearDown();
+  }
+
+  LevelObjectPtr build(const char* kind, double x, double y) {
+    static const ObjectRecord record{};
+    const auto* entry = objectData::find(kind);
+    EXPECT_TRUE(entry && entry->build) << kind;
+    auto o = entry->build(&record);
+    o->kind = kind;
+    o->setPosition(float(x), float(y));
+    level->insert(o);
+    o->index = nextIndex++;
+    gameVars.levelObjects.push_back(o);
+    if (o->isEndPoint) gameVars.endPoint = o;
+    return o;
+  }
+};
+
+TEST_F(RealLevel, LaunchesFromPlatformToPlatformIntoTheEndPoint) {
+  auto a = build("longPlatform", 0, 0);
+  auto b = build("longPlatform", 0, -150);
+  auto goal = build("endPoint1", 0, -420);
+  auto hero = player::from(build("player1", 0, -25));
+  ASSERT_TRUE(hero);
+  int home = 0;
+  gameLogic.endPointsComplete = [&](int n) { home += n; };
+  for (auto& o : gameVars.levelObjects) levelObject::call(o->init, *o);
+  hero->setPosition(0, -25);
+
+  harness.runFor(1100);
+  ASSERT_EQ(hero->grabbedObject.lock(), a);
+  EXPECT_EQ(a->grabbedObject.lock(), hero);
+  ASSERT_TRUE(hero->jump(request(-90)));
+  ASSERT_TRUE(harness.stepUntil([&] { return hero->grabbedObject.lock() == b; }, 40));
+  EXPECT_EQ(hero->landedSide, "bottom");
+
+  ASSERT_TRUE(hero->jump(request(-90)));
+  ASSERT_TRUE(harness.stepUntil([&] { return hero->completed; }, 60));
+  EXPECT_EQ(home, 1);
+  EXPECT_FALSE(hero->isDead);
+  // The win wrecks the platforms; a wreck kills its holder, and there is none.
+  harness.runFor(2000);
+  EXPECT_FALSE(hero->isDead);
+  EXPECT_FALSE(b->canBeGrabbed);
+  (void)goal;
+}
+
+TEST_F(RealLevel, StayingOnAPlatformUntilItBlowsUpKills) {
+  auto a = build("shortPlatform", 0, 0);
+  auto hero = player::from(build("player1", 0, -25));
+  for (auto& o : gameVars.levelObjects) levelObject::call(o->init, *o);
+  hero->setPosition(0, -25);
+  harness.runFor(1100);
+  ASSERT_EQ(hero->grabbedObject.lock(), a);
+  // The short platform counts 4000 ms from the delayed landing hooks at 750 ms.
+  harness.runFor(3500);
+  EXPECT_FALSE(hero->isDead);
+  harness.runFor(1000);
+  EXPECT_TRUE(hero->isDead);
+}
+
+}  // namespace
