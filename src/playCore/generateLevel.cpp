@@ -11,6 +11,7 @@
 #include "foundation/groups.h"
 #include "foundation/mathlib.h"
 #include "playCore/gameLogic.h"
+#include "playCore/gamepad.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
 #include "playCore/objectWaypoints.h"
@@ -219,14 +220,17 @@ void LevelBuilder::addSelectionHandler(LevelObject& object) {
 
 void LevelBuilder::installInputs() {
   std::weak_ptr<LevelBuilder> wb = weak_from_this();
+  auto restart = [wb] {
+    auto b = wb.lock();
+    if (b && !b->destroyed_ && !gameVars.isTestingLevel) b->reset(false);
+  };
+  // The release of the controller's restart slot (the guide button)...
+  gamepad::buttonFunctions()[gamepad::kSlotRestart].up = restart;
+  // ...and, in the simulator, "s" going down.
+  if (!globals::Platform.simulator) return;
   keyListener_ = engine::input::addKeyListener(
-      [wb](engine::KeyEvent& e) {
-        auto b = wb.lock();
-        if (!b || b->destroyed_) return false;
-        // Controller slot 11 (the guide button) on release; "s" in the simulator.
-        const bool pad = e.keyName == "button11" && e.phase == engine::KeyPhase::up;
-        const bool key = globals::Platform.simulator && e.keyName == "s" && e.phase == engine::KeyPhase::down;
-        if ((pad || key) && !gameVars.isTestingLevel) b->reset(false);
+      [restart](engine::KeyEvent& e) {
+        if (e.keyName == "s" && e.phase == engine::KeyPhase::down) restart();
         return false;  // passed on to the other listeners
       },
       group_);

@@ -69,7 +69,9 @@ class LevelBuilder : public std::enable_shared_from_this<LevelBuilder> {
   // Inserts the level group into a display group (play uses groups' background layer).
   void setGroup(const engine::GroupPtr& parent);
   // Tears the level down: waypoint paths, objects (removeVisualWaypoints, then
-  // destroy, then off the display), the camera override, the bindings.
+  // destroy, then off the display), the camera override, the simulator key.
+  // The restart slot of the gamepad layer stays bound until the next screen
+  // resets the button maps, and does nothing meanwhile.
   void destroy();
   // Called after every non-forced in-place reset, when set.
   std::function<void()> onRetry;

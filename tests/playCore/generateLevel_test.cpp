@@ -8,6 +8,7 @@
 #include "engine/input/touch.h"
 #include "engine/physics/physics.h"
 #include "foundation/globals.h"
+#include "playCore/gamepad.h"
 #include "playCore/generateLevel.h"
 #include "playCoreTesting.h"
 
@@ -337,9 +338,10 @@ TEST_F(BuilderTest, RestartInputsRestartOutsideLevelTests) {
   setLevel(1, {record("shortPlatform")});
   int retryRun = 0;
   gameLogic.retryRun = [&] { ++retryRun; };
+  globals::Platform.simulator = true;
   auto b = generateLevel::generate(1);
   auto pad = harness.connectController();
-  globals::Platform.simulator = true;
+  auto layer = gamepad::create();
   gameVars.isTestingLevel = true;
   harness.pressButton("button11", pad);
   harness.pressKey("s");
@@ -347,6 +349,14 @@ TEST_F(BuilderTest, RestartInputsRestartOutsideLevelTests) {
   gameVars.isTestingLevel = false;
   harness.pressButton("button11", pad);
   EXPECT_EQ(retryRun, 1);
+  gameVars.canRestart = true;
+  harness.pressKey("s");
+  EXPECT_EQ(retryRun, 2);
+  b->destroy();
+  gameVars.canRestart = true;
+  harness.pressButton("button11", pad);
+  EXPECT_EQ(retryRun, 2);
+  layer->destroy();
   globals::Platform.simulator = false;
 }
 

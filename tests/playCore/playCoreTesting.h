@@ -12,6 +12,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/groups.h"
 #include "playCore/gameLogic.h"
+#include "playCore/gamepad.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
 #include "support/harness.h"
@@ -42,6 +43,7 @@ class PlayCoreTest : public ::testing::Test {
     gameVars = GameVars{};
     gameLogic = GameLogic{};
     groups::destroy();
+    gamepad::resetButtonMaps();
     objectData::init();
     levelData::data.clear();
   }
@@ -49,6 +51,7 @@ class PlayCoreTest : public ::testing::Test {
     gameVars = GameVars{};
     gameLogic = GameLogic{};
     groups::destroy();
+    gamepad::resetButtonMaps();
     levelData::data.clear();
     objectData::init();
   }
