@@ -174,6 +174,14 @@ void Player::installHooks() {
 
 Player::~Player() {
   if (frameListener_) engine::enterFrame::remove(frameListener_);
+  // A hero dropped without destroy() still takes its pieces out of the
+  // level's layers.
+  if (!destroyed_) {
+    for (auto& p : {sparkPool, dustPool, speckPool})
+      if (p) p->destroy();
+    for (engine::NodePtr n : {engine::NodePtr(inbetween), engine::NodePtr(punchCrack), engine::NodePtr(trailLayer)})
+      if (n) n->removeSelf();
+  }
   cancelTimers();
   for (auto id : {jumpMultiplierTimer, driftTimer, deathTimer}) engine::timers::cancel(id);
 }
@@ -293,7 +301,8 @@ void Player::destroy() {
   }
   if (grabPoint) grabPoint->remove();
   grabPoint.reset();
-  if (inbetween) inbetween->removeSelf();
+  for (engine::NodePtr n : {engine::NodePtr(inbetween), engine::NodePtr(punchCrack), engine::NodePtr(trailLayer)})
+    if (n) n->removeSelf();
   if (body && preCollision_) body->removeListener(preCollision_);
   preCollision_ = 0;
   if (frameListener_) engine::enterFrame::remove(frameListener_);
