@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/devRun.h"
+
 namespace game {
 namespace {
 
@@ -33,7 +35,8 @@ std::string usage() {
          "  --fps 30|60        force a frame rate (default: 60, or 30 at graphics level 1)\n"
          "  --seed N           seed of the random generator\n"
          "  --documents DIR    keep the player's data in DIR\n"
-         "  --engine-test      show the engine's test scene instead of the game\n") +
+         "  --engine-test      show the engine's test scene instead of the game\n"
+         "  --run STAGE:RUN    start that run of that stage directly (developer option)\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          "  --help             this text\n";
 }
@@ -77,6 +80,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.engineTest = true;
     } else if (name == "--simulator" && developerBuild()) {
       o.simulator = true;
+    } else if (name == "--run") {
+      if (!takeValue()) return r;
+      if (!devRun::parse(value)) return bad();
+      o.run = value;
     } else if (name == "--documents") {
       if (!takeValue()) return r;
       if (value.empty()) return bad();

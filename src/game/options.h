@@ -19,6 +19,7 @@ struct LaunchOptions {
   std::string documents;  // the player's data folder instead of the default
   bool engineTest = false;  // the engine's test scene instead of the game
   bool simulator = false;   // developer builds: run as the development simulator
+  std::string run;          // "STAGE:RUN": start that run directly (game/devRun.h); empty: the menus
   bool help = false;
 };
 

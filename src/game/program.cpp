@@ -9,6 +9,7 @@
 #include "foundation/colorSchemes.h"
 #include "foundation/globals.h"
 #include "foundation/languages.h"
+#include "game/devRun.h"
 #include "game/engine_test_scene.h"
 
 #ifdef TUMBIT_GAME_WITH_PLAYCORE
@@ -105,6 +106,9 @@ bool Program::start() {
     return true;
   }
   linkFolders();
+  // Before the start-up: the built-in data loads inside it, and the loading
+  // ends in the run's scene.
+  if (auto run = devRun::parse(options_.run)) devRun::install(*run);
   startup::run({.simulator = options_.simulator});
   return true;
 }

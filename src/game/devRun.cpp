@@ -1,0 +1,70 @@
+#include "game/devRun.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/app/scenes.h"
+#include "engine/core/log.h"
+#include "foundation/globals.h"
+
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+#include "foundation/colorSchemes.h"
+#include "foundation/gameVars.h"
+#include "playCore/gameLogic.h"
+#include "playCore/gameplay.h"
+#endif
+
+namespace devRun {
+namespace {
+
+bool number(std::string_view s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+}  // namespace
+
+std::optional<Request> parse(std::string_view text) {
+  const auto sep = text.find_first_of(":,");
+  if (sep == std::string_view::npos) return std::nullopt;
+  Request r;
+  if (!number(text.substr(0, sep), r.stage) || !number(text.substr(sep + 1), r.run)) return std::nullopt;
+  if (r.stage < 1 || r.stage > 5 || r.run < 1 || r.run > 12) return std::nullopt;
+  return r;
+}
+
+bool startRun(const Request& r) {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+  const auto stage = gameVars.worldRunData.find(r.stage);
+  if (stage == gameVars.worldRunData.end() || !stage->second.count(r.run)) {
+    engine::log::printf("devRun: the data has no run %d of stage %d", r.run, r.stage);
+    return false;
+  }
+  const WorldRun& run = stage->second.at(r.run);
+  // What the stage screen sets before a run: the choice and its colours.
+  gameVars.selectedWorld = r.stage;
+  gameVars.activeWorld = r.stage;
+  gameVars.activeRun = r.run;
+  gameVars.hardcoreMode = false;
+  gameVars.runTries = 0;
+  if (!run.color.empty()) colorSchemes::setScheme(run.color, true);
+  if (!gameLogic.initRun) gameLogic.init();
+  if (!engine::scenes::isDefined(gameplay::kSceneName)) gameplay::define();
+  gameLogic.initRun(run.data, false, false);
+  engine::log::printf("devRun: stage %d, run %d (%s)", r.stage, r.run, run.name.c_str());
+  return engine::scenes::gotoScene(gameplay::kSceneName);
+#else
+  engine::log::printf("devRun: no play core built in; run %d of stage %d cannot start", r.run, r.stage);
+  return false;
+#endif
+}
+
+void install(const Request& r) {
+  globals::gameSettings.skipIntro = kSceneName;
+  engine::scenes::define(kSceneName, engine::scenes::Handlers{.show = [r](engine::scenes::SceneEvent& e) {
+                           // The change into "gameplay" runs once this one is complete.
+                           if (e.phase == engine::scenes::Phase::did) startRun(r);
+                         }});
+}
+
+}  // namespace devRun

@@ -1,0 +1,37 @@
+// devRun: a developer option that starts one run of one stage directly,
+// `tumbit --run 1:1` (stage 1, run 1), so that a run can be played before
+// the stage screen exists. Off unless the option is given.
+//
+// The option makes the loading scenes end in the scene "devRun" instead of
+// the splash (through globals::gameSettings.skipIntro). Once the built-in
+// data is loaded, that scene does what the stage screen does when a run is
+// started: it chooses the stage and the run (gameVars.activeWorld,
+// activeRun), takes the run's colour scheme, calls gameLogic.initRun with
+// the run's levels and enters "gameplay". A run the data does not hold is
+// logged and the program stays on the scene.
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace devRun {
+
+inline constexpr const char* kSceneName = "devRun";
+
+struct Request {
+  int stage = 1;
+  int run = 1;
+  bool operator==(const Request&) const = default;
+};
+
+// "1:1" or "1,1" (stage 1 to 5, run 1 to 12); nothing otherwise.
+std::optional<Request> parse(std::string_view text);
+
+// Defines "devRun" and makes the loading end in it. Without the play core
+// built in it only logs that no run can start.
+void install(const Request& request);
+
+// Starts the run at once (the data must be loaded). False, logged, when the
+// data has no such run or no gameplay scene is built in.
+bool startRun(const Request& request);
+
+}  // namespace devRun
