@@ -14,6 +14,7 @@
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
+#include "playCore/rayTrace.h"
 #include "kindsFixture.h"
 
 namespace {
@@ -57,7 +58,35 @@ TEST_F(InPlay, AHeroWithoutTheHooksTheDispatcherWouldCallIsLeftAlone) {
   harness.step(3);
   hero->setPosition(400, 400);  // and the contacts end
   harness.step(3);
-  SUCCEED();
+  EXPECT_EQ(heroLog.deaths, 0);
+  EXPECT_EQ(heroLog.portals, 0);
+}
+
+TEST_F(InPlay, SpikesAndPlatformsStopLasersAndAWreckedPlatformLetsThemThrough) {
+  // A laser ray along +x (angle -90: rays run along angle + 90).
+  auto s = place(spikes::create(2), 100, 0);
+  s->setScale(1, 1);
+  auto p = place(platform::create("Long"), 200, 0);
+  p->setRotation(90);  // across the ray
+  harness.step();
+  auto hero = makeHero(300, 0);  // behind both
+  auto end = rayTrace::getEndPoint({0, 0}, -90, true, false);
+  EXPECT_TRUE(end.hit);
+  EXPECT_NEAR(end.x, 100 - 16, 0.5) << "at the spikes' box";
+  levelObject::call(s->destroy, *s);
+  s->removeSelf();
+  engine::physics::removeBody(s);
+  harness.step();
+  end = rayTrace::getEndPoint({0, 0}, -90, true, false);
+  EXPECT_TRUE(end.hit);
+  EXPECT_NEAR(end.x, 190, 0.5) << "at the platform's face";
+  levelObject::call(p->onCrash, *p);
+  harness.step();
+  end = rayTrace::getEndPoint({0, 0}, -90, true, false);
+  EXPECT_FALSE(end.hit) << "nothing blocks it now";
+  harness.step(2);
+  EXPECT_EQ(heroLog.deaths, 1) << "and the hero behind is fried";
+  EXPECT_TRUE(heroLog.lastFry);
 }
 
 TEST_F(InPlay, ThePickupIsCollectedByTheHerosTouch) {
