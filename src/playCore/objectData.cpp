@@ -4,6 +4,7 @@
 
 #include "engine/display/shapes.h"
 #include "engine/physics/physics.h"
+#include "hero/player.h"
 #include "levelObjects/kinds.h"
 #include "playCore/objectKinds.h"
 
@@ -17,6 +18,7 @@ std::map<std::string, Build> builds() {
   std::map<std::string, Build> b = levelObjects::builds();
   b.insert({
       {"cameraStart", [](const ObjectRecord*) { return buildCameraStart(); }},
+      {"player1", [](const ObjectRecord* record) { return player::build(record); }},
   });
   return b;
 }

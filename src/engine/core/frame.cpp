@@ -10,7 +10,10 @@ struct Entry {
   Phase phase;
   Hook fn;
 };
-std::vector<Entry> g_hooks;
+// Never destroyed: objects of program lifetime (the game's hook table and
+// what it holds) may remove their hooks while static objects are torn down
+// at exit, after a plain static vector would already be gone.
+std::vector<Entry>& g_hooks = *new std::vector<Entry>;
 HookId g_next = 1;
 }  // namespace
 
