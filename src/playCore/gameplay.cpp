@@ -45,9 +45,13 @@ void playTransitionSound() { sounds::play("transition0" + std::to_string(engine:
 // The scene keeps one Level for its lifetime; the hooks hold it weakly.
 class GameplayScene : public scenes::Scene {
  public:
-  void create(scenes::SceneEvent& e) override {
-    level_ = std::make_shared<Level>();
-    level_->create(e.view);
+  void create(scenes::SceneEvent& e) override { build(e.view); }
+  // A scene kept by the manager (left for a menu that removed nothing) is
+  // shown again without a create: its level is gone, so build a new one.
+  void show(scenes::SceneEvent& e) override {
+    if (e.phase != scenes::Phase::will || (level_ && level_->isAlive())) return;
+    e.view->removeAll();
+    build(e.view);
   }
   void hide(scenes::SceneEvent& e) override {
     if (e.phase == scenes::Phase::will && level_) level_->teardown();
@@ -58,6 +62,11 @@ class GameplayScene : public scenes::Scene {
   }
 
  private:
+  void build(const engine::GroupPtr& view) {
+    if (level_) level_->teardown();
+    level_ = std::make_shared<Level>();
+    level_->create(view);
+  }
   LevelPtr level_;
 };
 

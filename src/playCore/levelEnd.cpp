@@ -41,6 +41,10 @@ namespace {
 
 namespace display = engine::display;
 
+// The clock's units times 1000/60 can land a hair above a whole number of
+// ms: a level timed at exactly its par is parred.
+constexpr double kParToleranceMs = 1e-6;
+
 void playTransitionSound() { sounds::play("transition0" + std::to_string(engine::random::intRange(1, 3))); }
 
 }  // namespace
@@ -64,7 +68,7 @@ void Level::endOfLevel(bool isRetry) {
   // bonus; the par time as stored (not scaled by the game speed).
   const double levelTime = clock ? clock->getTime() - levelStartTime : 0;
   const auto parMs = parTimer::levelParMs();
-  parred = globals::gameSettings.testingParring || (parMs && levelTime <= *parMs);
+  parred = globals::gameSettings.testingParring || (parMs && levelTime <= *parMs + kParToleranceMs);
   if (parred) {
     if (parBar) parBar->flash();
     if (hardcoreStrip) hardcoreStrip->showPar();

@@ -26,6 +26,23 @@ namespace display = engine::display;
 class Relay : public scenes::Scene {
  public:
   void create(scenes::SceneEvent& e) override {
+    build(e.view);
+    fresh_ = true;
+  }
+  // Shown again without a create (the manager kept it): a new hand-over.
+  void show(scenes::SceneEvent& e) override {
+    if (e.phase != scenes::Phase::will) return;
+    if (!fresh_) {
+      takeDown();
+      e.view->removeAll();
+      build(e.view);
+    }
+    fresh_ = false;
+  }
+  void destroy(scenes::SceneEvent&) override { takeDown(); }
+
+ private:
+  void build(const engine::GroupPtr& view) {
     scenes::removeHidden();
     if (!gameVars.dontAdvanceLevel) gameVars.runCount += 1;
     gameVars.dontAdvanceLevel = false;
@@ -38,31 +55,33 @@ class Relay : public scenes::Scene {
     }
     gameVars.takeOffCredit = false;
 
-    backdrop_ = display::newRect(e.view, float(globals::C.x), float(globals::C.y), float(globals::W), float(globals::H));
+    backdrop_ = display::newRect(view, float(globals::C.x), float(globals::C.y), float(globals::W), float(globals::H));
     backdrop_->name = "relayBackdrop";
     backdrop_->setFillColor(colorSchemes::color("transition"));
     if (globals::Platform.android) backdrop_->setScale(kAndroidBackdropScale, kAndroidBackdropScale);
 
     if (gameVars.hardcoreMode) {
       hardcore_ = hardcoreMap::create(gameVars.runCount - 1, true);
-      e.view->insert(hardcore_);
+      view->insert(hardcore_);
     } else {
       strip_ = map::create();
-      e.view->insert(strip_);
+      view->insert(strip_);
       strip_->setPositionMarker(gameVars.runCount, true);
     }
     betweenLevels::init();
-    clock_ = gui::createStopwatch({.watch = gui::runClock(), .group = e.view});
+    clock_ = gui::createStopwatch({.watch = gui::runClock(), .group = view});
 
-    std::weak_ptr<engine::Group> view = e.view;
-    engine::timers::performWithDelay(e.view, kEnterGameplayMs, [view] {
-      // A relay left some other way meanwhile hands over to nothing.
-      if (view.expired() || scenes::currentName() != kSceneName) return;
+    // The step belongs to this hand-over: a relay left some other way
+    // meanwhile, or built again, hands over nothing from this one.
+    token_ = std::make_shared<int>(0);
+    engine::timers::performWithDelay(token_, kEnterGameplayMs, [] {
+      if (scenes::currentName() != kSceneName) return;
       scenes::gotoScene(gameplay::kSceneName);
     });
   }
 
-  void destroy(scenes::SceneEvent&) override {
+  void takeDown() {
+    token_.reset();
     if (clock_) clock_->destroy();
     clock_.reset();
     if (backdrop_) backdrop_->removeSelf();
@@ -73,7 +92,8 @@ class Relay : public scenes::Scene {
     hardcore_.reset();
   }
 
- private:
+  bool fresh_ = false;
+  std::shared_ptr<int> token_;
   display::RectShapePtr backdrop_;
   map::ProgressStripPtr strip_;
   hardcoreMap::HardcoreStripPtr hardcore_;
