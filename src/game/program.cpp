@@ -14,6 +14,8 @@
 
 #ifdef TUMBIT_GAME_WITH_PLAYCORE
 #include "playCore/backgroundData.h"
+#include "playCore/gameLogic.h"
+#include "playCore/gameplay.h"
 #include "playCore/loadingScenes.h"
 #endif
 
@@ -49,6 +51,11 @@ void definePlaceholderFirstScene() {
 void linkFolders() {
 #ifdef TUMBIT_GAME_WITH_PLAYCORE
   startup::links.backgroundData = [] { backgroundData::init(); };
+  // Step 18: the run operations, and the scenes a run plays in.
+  startup::links.gameLogic = [] {
+    gameLogic.init();
+    gameplay::define();
+  };
   loadingScenes::define();
 #else
   definePlaceholderFirstScene();
