@@ -11,8 +11,6 @@
 namespace globals {
 namespace {
 bool g_installed = false;
-double g_lastFrameMs = 0;
-bool g_hadFrame = false;
 }  // namespace
 
 void updateScreen() {
@@ -48,13 +46,6 @@ void updateScreen() {
   T = SA.TL.y;
 }
 
-double frameFactor(double deltaMs, int fps) {
-  if (fps <= 0) fps = 60;
-  double f = deltaMs / (1000.0 / fps);
-  if (!std::isfinite(f) || f < 0) return 1;
-  return std::min(f, kMaxDt);
-}
-
 void runBackButton() {
   auto fn = backButtonFunction;
   if (fn) fn();
@@ -84,7 +75,6 @@ void updateControllers() {
 
 void reset() {
   g_installed = false;
-  g_hadFrame = false;
   dt = 1;
   backButtonFunction = nullptr;
 }
@@ -95,7 +85,6 @@ void init() {
   fr = 60 / std::max(1, fps == 30 ? 30 : 60);
   if (g_installed) return;
   g_installed = true;
-  g_hadFrame = false;
   // The B key (and the desktop's back key, Escape) runs the current screen's
   // back action. Neither is consumed: other listeners still see the key.
   engine::input::addKeyListener([](engine::KeyEvent& e) {
@@ -109,14 +98,10 @@ void init() {
     return false;
   });
   engine::input::addDeviceListener([](engine::input::DeviceEvent&) { updateControllers(); });
-  engine::frame::add(engine::frame::Phase::input, [](const engine::frame::FrameInfo& f) {
-    // Measured from the previous frame; the first frame counts from start-up,
-    // capped like any other stall so a slow boot cannot inflate a jump.
-    double delta = g_hadFrame ? f.nowMs - g_lastFrameMs : f.nowMs;
-    g_hadFrame = true;
-    g_lastFrameMs = f.nowMs;
-    dt = frameFactor(delta, f.fps);
-  });
+  // The engine measures each frame against the target rate and caps it after
+  // a stall (the first frame, a resume, a long level build), so a hitch can
+  // never inflate times or jumps.
+  engine::frame::add(engine::frame::Phase::input, [](const engine::frame::FrameInfo& f) { dt = f.dt; });
 }
 
 }  // namespace globals

@@ -81,8 +81,6 @@ inline int fps = 60;
 inline int fr = 1;
 // The last frame's length in frames at the target rate; 1 until the first frame.
 inline double dt = 1;
-// After a stall a frame never counts for more than this many frames.
-constexpr double kMaxDt = 4;
 // The current screen's back action (Escape, the B key, a controller's back).
 inline std::function<void()> backButtonFunction;
 
@@ -99,9 +97,6 @@ void init();
 
 // Forgets the installed listeners (tests reset the engine between cases).
 void reset();
-
-// dt for a frame of deltaMs at fps, capped (exposed for tests).
-double frameFactor(double deltaMs, int fps);
 
 // Calls backButtonFunction through a local copy (it may replace itself).
 void runBackButton();

@@ -65,11 +65,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenGlobals,
                                            ScreenCase{640, 1136, 321, 569, 160, 284},
                                            ScreenCase{720, 960, 361, 481, 180, 240}));
 
-TEST(Globals, DtIsCappedAfterAStall) {
-  EXPECT_DOUBLE_EQ(globals::frameFactor(1000.0 / 60, 60), 1);
-  EXPECT_DOUBLE_EQ(globals::frameFactor(1000.0 / 30, 30), 1);
-  EXPECT_DOUBLE_EQ(globals::frameFactor(5000, 60), globals::kMaxDt);  // a long level build
-  EXPECT_DOUBLE_EQ(globals::frameFactor(-3, 60), 1);
+TEST(Globals, DtFollowsTheFrameAndIsCappedAfterAStall) {
+  support::Harness h({.fps = 30});
+  globals::reset();
+  globals::init();
+  h.step(1);
+  EXPECT_DOUBLE_EQ(globals::dt, 1);
+  h.stepMs(5000);  // a long level build
+  EXPECT_LE(globals::dt, 3);
+  EXPECT_GT(globals::dt, 1);
+  h.step(1);
+  EXPECT_DOUBLE_EQ(globals::dt, 1);
+  globals::reset();
 }
 
 TEST(Groups, LayerOffsetsAndOrder) {
