@@ -11,6 +11,7 @@
 
 #include "fixture.h"
 #include "sound_files.h"
+#include "support/envVar.h"
 
 namespace audiotest {
 namespace {
@@ -18,24 +19,7 @@ namespace {
 using audio::Backend;
 using audio::PlayOptions;
 
-// Sets an environment variable for one scope.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using support::EnvVar;
 
 TEST(DeviceFallback, NoDeviceMeansTheNullBackEndAndOneLogLine) {
   log::setEcho(false);

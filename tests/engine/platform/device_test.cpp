@@ -1,9 +1,12 @@
 #include "engine/platform/device.h"
 
 #include "fixture.h"
+#include "support/envVar.h"
 
 namespace platformtest {
 namespace {
+
+using support::EnvVar;
 
 TEST(DeviceLanguage, TheLanguageOfALocaleNameIsItsTwoLetterCodeInLowerCase) {
   struct Case {
@@ -42,22 +45,13 @@ TEST_F(DeviceTest, LinuxIsTheDesktopPlatformAndSizesComeFromTheScreenMetrics) {
 }
 
 TEST_F(DeviceTest, TheEnvironmentsLocaleIsReadWhenSdlHasNone) {
-  const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-  for (const char* v : vars) {
-    const char* cur = std::getenv(v);
-    saved.emplace_back(v, cur ? std::optional<std::string>(cur) : std::nullopt);
-    unsetenv(v);
-  }
-  setenv("LANG", "it_IT.UTF-8", 1);
-  std::string withLang = platform::preferredLanguage();
-  setenv("LANG", "C", 1);
-  std::string withC = platform::preferredLanguage();
-  for (auto& [name, value] : saved) {
-    if (value)
-      setenv(name.c_str(), value->c_str(), 1);
-    else
-      unsetenv(name.c_str());
+  std::string withLang, withC;
+  {
+    EnvVar lcAll("LC_ALL", nullptr), lcMessages("LC_MESSAGES", nullptr), language("LANGUAGE", nullptr);
+    EnvVar lang("LANG", "it_IT.UTF-8");
+    withLang = platform::preferredLanguage();
+    setenv("LANG", "C", 1);
+    withC = platform::preferredLanguage();
   }
   EXPECT_EQ(withLang, "it");
   EXPECT_EQ(withC, "en");

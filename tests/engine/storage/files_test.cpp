@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "support/envVar.h"
 #include "temp_dir.h"
 
 using namespace engine;
@@ -14,27 +15,7 @@ using storage::Root;
 
 namespace {
 
-// Sets an environment variable for one scope and restores it after.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using support::EnvVar;
 
 }  // namespace
 
