@@ -25,6 +25,7 @@
 #include "foundation/sounds.h"
 #include "foundation/spriteManager.h"
 #include "foundation/startup.h"
+#include "support/foundationUnits.h"
 #include "support/harness.h"
 
 namespace platform = engine::platform;
@@ -38,16 +39,7 @@ class Startup : public ::testing::Test {
 
   // Everything a previous start left in the units.
   static void forget() {
-    startup::reset();
-    globals::reset();
-    globals::gameSettings = {};
-    globals::Platform = {};
-    gameVars = GameVars{};
-    sounds::reset();
-    gc::reset();
-    languages::reset();
-    colorSchemes::reset();
-    settingsLink::useMemoryStore();
+    support::forgetFoundationUnits();
   }
 
   // The first scene, as the play core will define it.

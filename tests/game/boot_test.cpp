@@ -22,6 +22,7 @@
 #include "foundation/startup.h"
 #include "game/options.h"
 #include "game/program.h"
+#include "support/foundationUnits.h"
 #include "support/harness.h"
 
 namespace {
@@ -43,16 +44,7 @@ class Boot : public ::testing::Test {
   static void forget() {
     support::resetEngine();
     engine::log::setEcho(false);
-    startup::reset();
-    globals::reset();
-    globals::gameSettings = {};
-    globals::Platform = {};
-    gameVars = GameVars{};
-    sounds::reset();
-    gc::reset();
-    languages::reset();
-    colorSchemes::reset();
-    settingsLink::useMemoryStore();
+    support::forgetFoundationUnits();
   }
 
   game::LaunchOptions launch() const {

@@ -28,6 +28,7 @@
 #include "game/program.h"
 #include "playCore/gameLogic.h"
 #include "support/autoPlayer.h"
+#include "support/foundationUnits.h"
 #include "support/harness.h"
 
 namespace {
@@ -57,17 +58,8 @@ class RunFromStart : public ::testing::Test {
   static void forget() {
     support::resetEngine();
     engine::log::setEcho(false);
-    startup::reset();
-    globals::reset();
-    globals::gameSettings = {};
-    globals::Platform = {};
-    gameVars = GameVars{};
+    support::forgetFoundationUnits();
     gameLogic = GameLogic{};
-    sounds::reset();
-    gc::reset();
-    languages::reset();
-    colorSchemes::reset();
-    settingsLink::useMemoryStore();
   }
 
   void start(const std::string& run) {
