@@ -44,15 +44,6 @@ void TileGrid::wrap() {
   wrapGrid(tiles, edges, kTileWidth, kTileHeight, kMargin);
 }
 
-void TileGrid::destroy() {
-  engine::enterFrame::remove(listener);
-  listener = 0;
-  for (auto& col : tiles)
-    for (auto& t : col) {
-      t->destroy();
-      t->removeSelf();
-    }
-  tiles.clear();
-}
+void TileGrid::destroy() { destroyGrid(listener, tiles); }
 
 }  // namespace backgroundManager

@@ -62,6 +62,20 @@ void wrapGrid(std::vector<std::vector<TilePtr>>& tiles, GridEdges& e, double til
   }
 }
 
+// Teardown for any wrapping grid: stop its per-frame listener first, so no
+// wrap runs over half-removed tiles, then destroy and remove every tile.
+template <class TilePtr>
+void destroyGrid(engine::enterFrame::Id& listener, std::vector<std::vector<TilePtr>>& tiles) {
+  engine::enterFrame::remove(listener);
+  listener = 0;
+  for (auto& col : tiles)
+    for (auto& t : col) {
+      t->destroy();
+      t->removeSelf();
+    }
+  tiles.clear();
+}
+
 inline constexpr double kTileWidth = 640, kTileHeight = 320;
 inline constexpr double kCoverage = 2.5;  // screens covered each way
 inline constexpr double kMargin = 10;     // content px a corner tile may come inside the edge

@@ -164,15 +164,6 @@ FloaterGridPtr create() {
   return g;
 }
 
-void FloaterGrid::destroy() {
-  engine::enterFrame::remove(listener);
-  listener = 0;
-  for (auto& col : tiles)
-    for (auto& t : col) {
-      t->destroy();
-      t->removeSelf();
-    }
-  tiles.clear();
-}
+void FloaterGrid::destroy() { backgroundManager::destroyGrid(listener, tiles); }
 
 }  // namespace floaters
