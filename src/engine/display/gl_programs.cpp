@@ -86,6 +86,28 @@ vec4 sampleInput(vec2 uv) {
 }
 )";
 
+// Shaders and programs keep their logs behind twin GL calls; one reader for
+// both, so a failed compile and a failed link report the same way.
+template <class GetParam, class GetLog>
+std::string infoLog(GLuint id, GetParam getParam, GetLog getLog) {
+  GLint len = 0;
+  getParam(id, GL_INFO_LOG_LENGTH, &len);
+  std::vector<char> buf(static_cast<size_t>(len > 1 ? len : 1));
+  getLog(id, len, nullptr, buf.data());
+  return buf.data();
+}
+
+// The effect sources: the shared part, the caller's defines, then the step
+// (or its pass-through) numbered from line 1 so compile errors point into it.
+std::string withStep(const char* common, const std::string& defines, const std::string& step,
+                     const char* passThrough) {
+  std::string s = common;
+  s += defines;
+  s += "#line 1\n";
+  s += step.empty() ? passThrough : step;
+  return s;
+}
+
 bool compile(GLenum type, const std::string& src, GLuint& out, std::string& error) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
@@ -94,11 +116,8 @@ bool compile(GLenum type, const std::string& src, GLuint& out, std::string& erro
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> buf(static_cast<size_t>(len > 1 ? len : 1));
-    glGetShaderInfoLog(s, len, nullptr, buf.data());
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + buf.data();
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") +
+            infoLog(s, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(s);
     return false;
   }
@@ -124,11 +143,7 @@ bool buildProgram(const std::string& vs, const std::string& fs, Program& out, st
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-    std::vector<char> buf(static_cast<size_t>(len > 1 ? len : 1));
-    glGetProgramInfoLog(p, len, nullptr, buf.data());
-    error = std::string("link: ") + buf.data();
+    error = "link: " + infoLog(p, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(p);
     return false;
   }
@@ -148,10 +163,8 @@ const char* mainFragmentSource() { return kFragment; }
 const char* stencilFragmentSource() { return kStencilFragment; }
 
 std::string effectVertexSource(const std::string& defines, const std::string& vertexStep) {
-  std::string s = kEffectCommonVertex;
-  s += defines;
-  s += "#line 1\n";
-  s += vertexStep.empty() ? "vec2 vertexStep(vec2 position) { return position; }\n" : vertexStep;
+  std::string s =
+      withStep(kEffectCommonVertex, defines, vertexStep, "vec2 vertexStep(vec2 position) { return position; }\n");
   s += R"(
 void main() {
   v_uv = a_uv;
@@ -164,10 +177,8 @@ void main() {
 }
 
 std::string effectFragmentSource(const std::string& defines, const std::string& fragmentStep) {
-  std::string s = kEffectCommonFragment;
-  s += defines;
-  s += "#line 1\n";
-  s += fragmentStep.empty() ? "vec4 fragmentStep(vec2 uv) { return sampleInput(uv); }\n" : fragmentStep;
+  std::string s = withStep(kEffectCommonFragment, defines, fragmentStep,
+                           "vec4 fragmentStep(vec2 uv) { return sampleInput(uv); }\n");
   // The object's uv across its own area, whatever part of a texture it uses.
   s += R"(
 void main() {
