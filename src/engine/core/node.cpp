@@ -30,6 +30,19 @@ Rect transformRect(const Affine& t, const Rect& r) {
   return out;
 }
 
+// Moves `self` to the top (front) or bottom of its siblings' drawing order;
+// a node its parent no longer lists stays where it is.
+void restack(std::vector<NodePtr>& c, const Node* self, bool front) {
+  auto it = std::find_if(c.begin(), c.end(), [self](const NodePtr& n) { return n.get() == self; });
+  if (it == c.end()) return;
+  NodePtr keep = *it;
+  c.erase(it);
+  if (front)
+    c.push_back(keep);
+  else
+    c.insert(c.begin(), keep);
+}
+
 void notifyWrite(Node& n) {
   if (n.body && Node::onTransformWrite && !Node::syncingFromPhysics) Node::onTransformWrite(n);
 }
@@ -104,25 +117,11 @@ void Node::removeSelf() {
 }
 
 void Node::toFront() {
-  auto p = parent_.lock();
-  if (!p) return;
-  auto& c = p->children_;
-  auto it = std::find_if(c.begin(), c.end(), [this](const NodePtr& n) { return n.get() == this; });
-  if (it == c.end()) return;
-  NodePtr keep = *it;
-  c.erase(it);
-  c.push_back(keep);
+  if (auto p = parent_.lock()) restack(p->children_, this, true);
 }
 
 void Node::toBack() {
-  auto p = parent_.lock();
-  if (!p) return;
-  auto& c = p->children_;
-  auto it = std::find_if(c.begin(), c.end(), [this](const NodePtr& n) { return n.get() == this; });
-  if (it == c.end()) return;
-  NodePtr keep = *it;
-  c.erase(it);
-  c.insert(c.begin(), keep);
+  if (auto p = parent_.lock()) restack(p->children_, this, false);
 }
 
 Rect Node::localBounds() const { return {0, 0, width(), height()}; }
