@@ -33,18 +33,9 @@ void Container::setProp(Prop p, float v) {
 }
 
 engine::Rect Container::contentBounds() const {
-  // What shows is at most the box.
-  Affine t = contentTransform();
-  engine::Rect b = localBounds();
-  Vec2 p[4] = {t.apply(b.xMin, b.yMin), t.apply(b.xMax, b.yMin), t.apply(b.xMax, b.yMax), t.apply(b.xMin, b.yMax)};
-  engine::Rect r{p[0].x, p[0].y, p[0].x, p[0].y};
-  for (const auto& q : p) {
-    r.xMin = std::min(r.xMin, q.x);
-    r.yMin = std::min(r.yMin, q.y);
-    r.xMax = std::max(r.xMax, q.x);
-    r.yMax = std::max(r.yMax, q.y);
-  }
-  return r;
+  // What shows is at most the box: the plain node bounds, not the union of
+  // the children a group would report.
+  return Node::contentBounds();
 }
 
 ContainerPtr newContainer(const GroupPtr& parent, float w, float h) {
