@@ -135,29 +135,12 @@ double timeLeft(TimerId id) {
 
 int cancelAllOf(const std::shared_ptr<void>& owner) {
   if (!owner) return 0;
-  int n = 0;
-  for (auto it = g_timers.begin(); it != g_timers.end();) {
-    if (it->second.hasOwner && sameOwner(it->second.owner, owner)) {
-      it = g_timers.erase(it);
-      ++n;
-    } else {
-      ++it;
-    }
-  }
-  return n;
+  return static_cast<int>(
+      std::erase_if(g_timers, [&](const auto& kv) { return kv.second.hasOwner && sameOwner(kv.second.owner, owner); }));
 }
 
 int cancelTag(const std::string& tag) {
-  int n = 0;
-  for (auto it = g_timers.begin(); it != g_timers.end();) {
-    if (it->second.tag == tag) {
-      it = g_timers.erase(it);
-      ++n;
-    } else {
-      ++it;
-    }
-  }
-  return n;
+  return static_cast<int>(std::erase_if(g_timers, [&](const auto& kv) { return kv.second.tag == tag; }));
 }
 
 int pauseTag(const std::string& tag) {

@@ -177,18 +177,10 @@ void resumeAll() {
 
 int cancelAllOf(const std::shared_ptr<void>& owner) {
   if (!owner) return 0;
-  int n = 0;
-  for (auto it = g_tweens.begin(); it != g_tweens.end();) {
-    const Entry& e = it->second;
-    bool match = (e.onNode && sameOwner(e.node, owner)) || (e.hasOwner && sameOwner(e.owner, owner));
-    if (match) {
-      it = g_tweens.erase(it);
-      ++n;
-    } else {
-      ++it;
-    }
-  }
-  return n;
+  return static_cast<int>(std::erase_if(g_tweens, [&](const auto& kv) {
+    const Entry& e = kv.second;
+    return (e.onNode && sameOwner(e.node, owner)) || (e.hasOwner && sameOwner(e.owner, owner));
+  }));
 }
 
 int cancelTag(const std::string& tag) {
