@@ -38,7 +38,11 @@ void MusicPlayer::build(const Size& size) {
   titleBox_ = display::newRect(titleGroup_, titleW / 2, 0, titleW, h);
   titleBox_->setFillColor(0, 0, 0, 0);  // transparent, still touched
   titleBox_->setStrokeWidth(kOutline);
-  title_ = uiParts::text(titleGroup_, "", "boldNumber", 16, kTitleInset, 0, 0, 0.5f);
+  // The title shows left of the icon window and never runs under it.
+  const float clipW = titleW - kIconWindow - 4;
+  titleClip_ = display::newContainer(titleGroup_, clipW, h);
+  titleClip_->setPosition(clipW / 2, 0);
+  title_ = uiParts::text(titleClip_, "", "boldNumber", 16, -clipW / 2 + kTitleInset, 0, 0, 0.5f);
   iconWindow_ = display::newContainer(titleGroup_, kIconWindow, kIconWindow);
   iconWindow_->setPosition(titleW - kIconWindow / 2 - 2, 0);
   nextIcon_ = uiParts::uiSprite(iconWindow_, "buttonMenu");

@@ -83,7 +83,7 @@ class MusicPlayer : public engine::Group, public NavigationTarget {
   engine::GroupPtr titleGroup_, shuffleGroup_;
   engine::display::RectShapePtr titleBox_, shuffleBox_;
   engine::display::TextPtr title_, flashText_;
-  engine::display::ContainerPtr iconWindow_;
+  engine::display::ContainerPtr titleClip_, iconWindow_;
   engine::display::SpritePtr nextIcon_, shuffleIcon_;
   std::string marquee_;
   size_t start_ = 1;

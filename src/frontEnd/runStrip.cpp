@@ -1,5 +1,6 @@
 #include "frontEnd/runStrip.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/random.h"
@@ -22,8 +23,11 @@ namespace {
 constexpr const char* kDashes[] = {"-", " -", "  -", "   -", "  ", ""};
 constexpr float kFlickerAlphas[] = {0.4f, 0.5f, 0.6f, 0.7f};
 constexpr float kIconAboveTitle = 3, kPickupLeft = 45, kPairGap = 35;
-constexpr float kStatTextGap = 4, kStatGroupGap = 30;
-constexpr float kReplayInset = 17, kReplaySink = 2;
+constexpr float kStatTextGap = 4, kStatGroupGap = 30, kStatMinGap = 8, kStatEdge = 4;
+constexpr float kReplayInset = 17, kReplaySink = 2, kReplayGap = 6;
+// The large result icons are drawn at 64 units; at half size they fit the
+// 35 px steps between them.
+constexpr float kResultIconScale = 0.5f;
 constexpr float kHardcoreBarX = 14, kHardcoreBarY = 80;
 
 struct Pose {
@@ -142,18 +146,25 @@ void RunStrip::setIcon(ResultIcon& icon, bool on) {
 
 void RunStrip::layoutStats() {
   std::array<display::TextPtr, 4> texts = {bestTime, friendsRank, globalRank, deathsText};
-  float width = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    if (i) width += kStatGroupGap;
-    width += statIcons[i]->width() + kStatTextGap + texts[i]->width();
-  }
-  float x = static_cast<float>(globals::C.x) - width / 2;
+  float pieces = 0;
+  for (size_t i = 0; i < 4; ++i) pieces += statIcons[i]->width() + kStatTextGap + texts[i]->width();
+  // A narrow phone cannot fit the 30 px gaps beside the replay button: the
+  // gaps shrink first, then the whole row, so it stays clear of the button.
+  const float replay = kReplayInset + (replayButton ? replayButton->icon->width() : 0) + kReplayGap;
+  const float start = layout_.left + kStatEdge, end = layout_.right - replay;
+  const float room = layout_.right - layout_.left - 2 * replay;
+  const float gap = std::clamp((room - pieces) / 3, kStatMinGap, kStatGroupGap);
+  const float scale = std::min(1.f, (end - start) / (pieces + 3 * gap));
+  const float width = (pieces + 3 * gap) * scale;
+  float x = std::clamp(static_cast<float>(globals::C.x) - width / 2, start, end - width);
   const float y = layout_.statsCentre();
   for (size_t i = 0; i < 4; ++i) {
-    statIcons[i]->setPosition(x, y);
-    x += statIcons[i]->width() + kStatTextGap;
-    texts[i]->setPosition(x, y);
-    x += texts[i]->width() + kStatGroupGap;
+    for (display::DisplayObject* d : {static_cast<display::DisplayObject*>(statIcons[i].get()),
+                                      static_cast<display::DisplayObject*>(texts[i].get())}) {
+      d->setScale(scale, scale);
+      d->setPosition(x, y);
+      x += d->width() * scale + (d == statIcons[i].get() ? kStatTextGap : gap) * scale;
+    }
   }
 }
 
@@ -196,7 +207,6 @@ void RunStrip::build(const Options& o) {
   friendsRank = rankText("---");
   globalRank = rankText("---");
   deathsText = statText("0");
-  layoutStats();
 
   // 3. PLAY.
   playButton = engine::make<PlayButton>(self);
@@ -229,6 +239,7 @@ void RunStrip::build(const Options& o) {
     auto s = weak.lock();
     return s ? s->onReplayTouch(e) : false;
   });
+  layoutStats();
 
   // 6. Standing creature.
   creature = display::newGroup(self);
@@ -252,6 +263,7 @@ void RunStrip::build(const Options& o) {
   float x = creature->x() - kPickupLeft;
   pickupIcon.base = uiParts::uiSprite(self, "iconGameboyLarge");
   pickupIcon.base->setPosition(x, iconY);
+  pickupIcon.base->setScale(kResultIconScale, kResultIconScale);
   tintUI(pickupIcon.base, "bgLayer02");
   x -= kPairGap;
   for (auto [icon, stem] : {std::pair{&parIcon, "iconLevelParredLarge"}, std::pair{&completeIcon, "iconLevelCompleteLarge"}}) {
@@ -259,6 +271,8 @@ void RunStrip::build(const Options& o) {
     icon->overlay = uiParts::uiSprite(self, std::string(stem) + "Layer02");
     icon->base->setPosition(x, iconY);
     icon->overlay->setPosition(x, iconY);
+    icon->base->setScale(kResultIconScale, kResultIconScale);
+    icon->overlay->setScale(kResultIconScale, kResultIconScale);
     tintUI(icon->base, "stripIconOnBg");
     tintUI(icon->overlay, "bgLayer02");
     x -= kPairGap;
