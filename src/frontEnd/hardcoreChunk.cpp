@@ -61,11 +61,6 @@ void HardcoreChunk::build(float columnWidth, float areaHeight) {
   setColor();
 }
 
-void HardcoreChunk::tintIcon(uiParts::FlashIcon& icon) {
-  if (icon.flashing) return;
-  tintUI(icon.icon, icon.isOn ? "buttonIconOn" : "buttonIconOff");
-}
-
 void HardcoreChunk::setColor() {
   if (unlocked_) {
     lock_->setVisible(false);
@@ -88,7 +83,7 @@ void HardcoreChunk::setColor() {
   tintUI(lock_, "buttonText");
   tintUI(mark_, "buttonText");
   tintUI(title_, "buttonText");
-  for (auto* icon : {&complete_, &par_, &pickup_}) tintIcon(*icon);
+  for (auto* icon : {&complete_, &par_, &pickup_}) uiParts::tintFlag(*icon);
 }
 
 void HardcoreChunk::select(bool selected) {

@@ -63,7 +63,6 @@ class HardcoreChunk : public engine::Group, public NavigationTarget {
  private:
   friend std::shared_ptr<HardcoreChunk> create(float, float, float, float, bool);
   void build(float columnWidth, float areaHeight);
-  void tintIcon(uiParts::FlashIcon& icon);
 
   bool unlocked_ = false, selected_ = false;
   float w_ = 0, h_ = 0;

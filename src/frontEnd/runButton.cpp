@@ -130,11 +130,6 @@ void RunButton::select(bool selected) {
   setColor();
 }
 
-void RunButton::tintIcon(uiParts::FlashIcon& icon) {
-  if (icon.flashing) return;  // the flash owns its colour until it ends
-  tintUI(icon.icon, icon.isOn ? "buttonIconOn" : "buttonIconOff");
-}
-
 void RunButton::setColor() {
   tintUI(tile_, "bg01");
   tile_->setStrokeColor(uiParts::ui("button"));
@@ -142,7 +137,7 @@ void RunButton::setColor() {
   frame_->setStrokeColor(uiParts::ui("button"));
   tintUI(lock_, "buttonText");
   tintUI(number_, "buttonText");
-  for (auto* icon : {&complete_, &parIcon_, &pickup_}) tintIcon(*icon);
+  for (auto* icon : {&complete_, &parIcon_, &pickup_}) uiParts::tintFlag(*icon);
 }
 
 void RunButton::flash() {

@@ -86,7 +86,6 @@ class RunButton : public engine::Group, public NavigationTarget {
   friend std::shared_ptr<RunButton> create(const Options&);
   void build();
   bool onTouch(engine::TouchEvent& e);
-  void tintIcon(uiParts::FlashIcon& icon);
 
   Options options_;
   bool par_ = false;

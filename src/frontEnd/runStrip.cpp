@@ -52,9 +52,7 @@ display::SpritePtr creatureLayer(const engine::GroupPtr& parent, int layer) {
     s.time = p.time;
     seqs.push_back(std::move(s));
   }
-  auto sheet = spriteManager.gameUiSpritesheet;
-  if (!sheet) return uiParts::uiSprite(parent, "stand01");
-  return display::newSprite(parent, sheet, std::move(seqs));
+  return uiParts::sheetSprite(parent, spriteManager.gameUiSpritesheet, std::move(seqs));
 }
 
 // One pass of the sweep banner from -W to +W; the next starts when it ends.

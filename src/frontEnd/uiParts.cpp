@@ -8,19 +8,22 @@ namespace uiParts {
 
 namespace display = engine::display;
 
+display::SpritePtr sheetSprite(const engine::GroupPtr& parent, const SpriteManager::ImageSheetPtr& sheet,
+                               std::vector<display::SpriteSequence> sequences) {
+  if (sheet) return display::newSprite(parent, sheet, std::move(sequences));
+  // Headless tests without the sheets still get a sprite of the right kind.
+  display::SheetOptions none;
+  none.frames.push_back({0, 0, 16, 16});
+  display::SpriteSequence seq;
+  seq.name = sequences.empty() ? "frames" : sequences.front().name;
+  return display::newSprite(parent, display::ImageSheet::tableOnly(std::move(none), "missing"), {seq});
+}
+
 display::SpritePtr uiSprite(const engine::GroupPtr& parent, const std::vector<std::string>& frames) {
   display::SpriteSequence seq;
   seq.name = "frames";
   seq.frameNames = frames;
-  auto sheet = spriteManager.gameUiSpritesheet;
-  if (!sheet) {
-    // Headless tests without the sheets still get a sprite of the right kind.
-    display::SheetOptions none;
-    none.frames.push_back({0, 0, 16, 16});
-    sheet = display::ImageSheet::tableOnly(std::move(none), "missing");
-    seq.frameNames.clear();
-  }
-  return display::newSprite(parent, sheet, {seq});
+  return sheetSprite(parent, spriteManager.gameUiSpritesheet, {seq});
 }
 
 display::SpritePtr uiSprite(const engine::GroupPtr& parent, std::string_view frame) {
@@ -50,6 +53,11 @@ display::TextPtr text(const engine::GroupPtr& parent, std::string_view s, const 
   t->setAnchor(ax, ay);
   t->setPosition(x, y);
   return t;
+}
+
+void tintFlag(FlashIcon& icon) {
+  if (icon.flashing) return;
+  tintUI(icon.icon, icon.isOn ? "buttonIconOn" : "buttonIconOff");
 }
 
 void stopFlash(FlashIcon& icon) {

@@ -15,6 +15,12 @@
 
 namespace uiParts {
 
+// A sprite of `sheet` with the given sequences; without the sheet (a test
+// that loaded none) a blank sprite of one sequence.
+engine::display::SpritePtr sheetSprite(const engine::GroupPtr& parent,
+                                       const std::shared_ptr<engine::display::ImageSheet>& sheet,
+                                       std::vector<engine::display::SpriteSequence> sequences);
+
 // A sprite of the game-interface sheet showing the named frames as one
 // sequence (one frame is a still icon).
 engine::display::SpritePtr uiSprite(const engine::GroupPtr& parent, const std::vector<std::string>& frames);
@@ -47,6 +53,9 @@ inline constexpr int kFlashToggles = 11;     // odd: it ends on "buttonIconOn"
 // The timers belong to `owner`, the piece that holds the records, and are
 // dropped with it.
 void flashIcons(const std::shared_ptr<void>& owner, const std::vector<FlashIcon*>& icons);
+// "buttonIconOn" or "buttonIconOff" by its flag; a flashing icon is left to
+// its flash.
+void tintFlag(FlashIcon& icon);
 // Ends a flash at once on "buttonIconOn".
 void stopFlash(FlashIcon& icon);
 

@@ -22,14 +22,7 @@ display::SpritePtr note(const engine::GroupPtr& parent, const char* frame, float
   display::SpriteSequence seq;
   seq.name = "note";
   seq.frameNames = {frame};
-  auto sheet = spriteManager.objectSpritesheet;
-  if (!sheet) {
-    display::SheetOptions none;
-    none.frames.push_back({0, 0, 16, 16});
-    sheet = display::ImageSheet::tableOnly(std::move(none), "missing");
-    seq.frameNames.clear();
-  }
-  auto s = display::newSprite(parent, sheet, {seq});
+  auto s = uiParts::sheetSprite(parent, spriteManager.objectSpritesheet, {seq});
   s->setPosition(x, y);
   return s;
 }
