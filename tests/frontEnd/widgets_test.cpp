@@ -6,6 +6,7 @@
 #include "foundation/sounds.h"
 #include "frontEnd/musicPlayer.h"
 #include "frontEnd/pieceSounds.h"
+#include "frontEnd/runButton.h"
 #include "frontEnd/runStrip.h"
 #include "frontEnd/tutorialButton.h"
 #include "frontEnd/unlocked.h"
@@ -403,6 +404,37 @@ TEST_F(RunStripTest, SweepMakesThreePasses) {
   }
   EXPECT_EQ(restarts, 2);
   EXPECT_FLOAT_EQ(s->sweepBanner->x(), W);
+}
+
+TEST_F(RunStripTest, ControllerMovesAlongTilePlayAndWidget) {
+  globals::Platform.hasController = true;
+  settingsLink::set("unlockedTracks", 13);
+  settingsLink::set("currentTrack", 2);
+  auto s = strip();
+  auto tile = runButton::create({.num = 1});
+  engine::stage()->insert(tile);
+  gamepad::resetButtonMaps();
+  auto g = gamepad::create();
+  const engine::NodePtr play = s->playButton, widget = s->musicPlayer;
+  g->setNavigation({{tile, nullptr, play, nullptr, nullptr},
+                    {play, widget, nullptr, nullptr, tile},
+                    {widget, nullptr, nullptr, play, nullptr}},
+                   1);
+  EXPECT_TRUE(tile->isSelected());
+  g->move(gamepad::Direction::right);
+  EXPECT_FALSE(tile->isSelected());
+  EXPECT_FLOAT_EQ(s->playButton->rect->strokeWidth(), 10);
+  g->move(gamepad::Direction::up);
+  EXPECT_FLOAT_EQ(s->playButton->rect->strokeWidth(), 4);
+  EXPECT_FLOAT_EQ(s->musicPlayer->titleBox()->strokeWidth(), 3);
+  g->onKey("buttonA", true);
+  harness.step();
+  EXPECT_EQ(sounds::currentTrack(), 3);  // on the press
+  g->onKey("buttonA", false);
+  harness.step(3);
+  EXPECT_FLOAT_EQ(s->musicPlayer->titleGroup()->y(), 0);
+  EXPECT_EQ(played.back(), "clickUp");
+  g->destroy();
 }
 
 }  // namespace
