@@ -16,8 +16,8 @@ frame("nanoByteEyeBrow", 24, 16, function() poly{0, 10, 22, 0, 24, 6, 2, 16} end
 -- at a quarter alpha), a thick shell with studs (layer 2) and a thin outer
 -- frame with corner brackets (layer 3, shown at 1.25 scale). The shell and
 -- the frame are hollow, so the eye and its brow sit on the dim core and not
--- on a bright fill of their own colour. Damage knocks studs off the shell
--- and cuts cracks through the core and the frame.
+-- on a bright fill of their own colour. Damage knocks studs off the shell,
+-- cuts cracks through the core and breaks the frame.
 
 -- Studs of the shell: 3 per side (corners shared), numbered clockwise from
 -- the top-left corner; each level loses a few more.
@@ -68,6 +68,9 @@ local function crackLines(level, s, ox, oy, width)
   end
 end
 
+-- Breaks in the outer frame, one more per level: top, right, bottom, left.
+local gaps = {{38, 2, 7, 6}, {116, 78, 6, 7}, {72, 116, 7, 6}, {2, 44, 6, 7}}
+
 for level = 1, 5 do
   -- core: a solid plate with an inner groove, cracked with the damage
   frame("nanoByteLayer01Level0" .. level, 79, 79, function()
@@ -86,7 +89,13 @@ for level = 1, 5 do
       rect(math.min(x, x + sx * 22), math.min(y, y + sy * 5), 22, 5)
       rect(math.min(x, x + sx * 5), math.min(y, y + sy * 22), 5, 22)
     end
-    if level > 1 then art.cut(function() crackLines(level, 1, 0, 0, 4) end) end
+    -- each hit breaks the frame in one more place
+    art.cut(function()
+      for i = 1, level - 1 do
+        local g = gaps[i]
+        rect(g[1], g[2], g[3], g[4])
+      end
+    end)
   end)
 end
 
