@@ -12,19 +12,12 @@
 #include "foundation/sounds.h"
 #include "playCore/effects.h"
 
-using helperFunctions::absAngle;
-using helperFunctions::getPower;
-using helperFunctions::getRandomPos;
+using namespace bossCommon::names;
 
 namespace boss {
 namespace {
 
-namespace timers = engine::timers;
-namespace tweens = engine::tweens;
 using bossCommon::bossFlash;
-using bossCommon::randomInt;
-using engine::Prop;
-using tweens::Ease;
 
 std::string pick(const char* family) { return std::string(family) + std::to_string(randomInt(1, 3)); }
 

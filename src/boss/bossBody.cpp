@@ -8,17 +8,10 @@
 #include "foundation/gameVars.h"
 #include "foundation/helperFunctions.h"
 
-using helperFunctions::absAngle;
-using helperFunctions::getPower;
-using helperFunctions::getRandomPos;
+using namespace bossCommon::names;
 
 namespace bossBody {
 namespace {
-
-namespace timers = engine::timers;
-namespace tweens = engine::tweens;
-using engine::Prop;
-using tweens::Ease;
 
 struct LayerLook {
   int size;

@@ -12,9 +12,7 @@
 #include "levelObjects/objectLook.h"
 #include "playCore/effects.h"
 
-using helperFunctions::absAngle;
-using helperFunctions::getPower;
-using helperFunctions::getRandomPos;
+using namespace bossCommon::names;
 
 namespace bossCommon {
 namespace {

@@ -13,9 +13,26 @@
 #include "engine/core/node.h"
 #include "engine/display/shapes.h"
 #include "engine/display/sprite.h"
+#include "engine/time/timers.h"
+#include "engine/time/tweens.h"
 #include "foundation/helperFunctions.h"
 
 namespace bossCommon {
+
+int randomInt(int lo, int hi);
+
+// The short names every unit of the folder writes its timelines with
+// (`using namespace bossCommon::names;` inside a .cpp only).
+namespace names {
+namespace timers = engine::timers;
+namespace tweens = engine::tweens;
+using engine::Prop;
+using engine::tweens::Ease;
+using helperFunctions::absAngle;
+using helperFunctions::getPower;
+using helperFunctions::getRandomPos;
+using bossCommon::randomInt;
+}  // namespace names
 
 // A sprite of the given sheet ("nanoByteSprites", "characterSprites",
 // "playerSprites", "signsAmbientSprites") with one sequence "frames"

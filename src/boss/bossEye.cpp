@@ -9,18 +9,10 @@
 #include "foundation/mathlib.h"
 #include "levelObjects/objectLook.h"
 
-using helperFunctions::absAngle;
-using helperFunctions::getPower;
-using helperFunctions::getRandomPos;
+using namespace bossCommon::names;
 
 namespace bossEye {
 namespace {
-
-namespace timers = engine::timers;
-namespace tweens = engine::tweens;
-using bossCommon::randomInt;
-using engine::Prop;
-using tweens::Ease;
 
 struct CrackLine {
   int group;

@@ -8,17 +8,9 @@
 #include "boss/bossEye.h"
 #include "engine/time/tweens.h"
 
-using helperFunctions::absAngle;
-using helperFunctions::getPower;
-using helperFunctions::getRandomPos;
+using namespace bossCommon::names;
 
 namespace {
-
-namespace timers = engine::timers;
-namespace tweens = engine::tweens;
-using bossCommon::randomInt;
-using engine::Prop;
-using tweens::Ease;
 
 std::vector<tweens::Target> at(const Point& p) { return {{Prop::x, float(p.x)}, {Prop::y, float(p.y)}}; }
 std::vector<tweens::Target> scaled(double s) { return {{Prop::xScale, float(s)}, {Prop::yScale, float(s)}}; }

@@ -5,17 +5,9 @@
 #include "foundation/languages.h"
 #include "levelObjects/objectLook.h"
 
-using helperFunctions::absAngle;
-using helperFunctions::getPower;
-using helperFunctions::getRandomPos;
+using namespace bossCommon::names;
 
 namespace {
-
-namespace timers = engine::timers;
-namespace tweens = engine::tweens;
-using bossCommon::randomInt;
-using engine::Prop;
-using tweens::Ease;
 
 // Toggles a node's visibility every `ms`, `times` times, while it exists.
 void blinkNode(const engine::NodePtr& n, double ms, int times, const std::shared_ptr<void>& owner = nullptr) {

@@ -9,21 +9,9 @@
 #include "foundation/sounds.h"
 #include "levelObjects/objectLook.h"
 
-using helperFunctions::absAngle;
-using helperFunctions::getPower;
-using helperFunctions::getRandomPos;
+using namespace bossCommon::names;
 
 namespace endPointTumbits {
-namespace {
-
-namespace timers = engine::timers;
-namespace tweens = engine::tweens;
-using bossCommon::randomInt;
-using engine::Prop;
-using tweens::Ease;
-
-}  // namespace
-
 std::weak_ptr<GoalCaptive> GoalCaptive::weak() { return std::static_pointer_cast<GoalCaptive>(shared_from_this()); }
 
 Point GoalCaptive::levelPos() const {
