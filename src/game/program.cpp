@@ -18,6 +18,9 @@
 #include "playCore/gameplay.h"
 #include "playCore/loadingScenes.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_BOSS
+#include "boss/boss.h"
+#endif
 
 namespace game {
 namespace {
@@ -59,6 +62,9 @@ void linkFolders() {
   loadingScenes::define();
 #else
   definePlaceholderFirstScene();
+#endif
+#ifdef TUMBIT_GAME_WITH_BOSS
+  boss::install();
 #endif
 }
 

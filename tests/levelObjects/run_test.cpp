@@ -26,6 +26,7 @@
 #include "game/devRun.h"
 #include "game/options.h"
 #include "game/program.h"
+#include "boss/boss.h"
 #include "playCore/gameLogic.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
@@ -117,6 +118,22 @@ TEST_F(RunFromStart, StageOneRunOneIsPlayedToItsEndAndItsTimesAreStored) {
     ASSERT_EQ(outcome, AutoPlayer::Outcome::won) << "level " << place << " (" << order[size_t(place - 1)] << ")"
                                                  << joined(player_->trace);
     EXPECT_TRUE(gameVars.levelWon);
+    // Every end point carries the boss: punched on levels 1 to 4 (it shows
+    // the next level's damage), exploded on the last.
+    auto end = std::dynamic_pointer_cast<endPoint::EndPoint>(gameVars.endPoint.lock());
+    ASSERT_TRUE(end);
+    auto virus = std::dynamic_pointer_cast<boss::Boss>(end->boss);
+    ASSERT_TRUE(virus) << "level " << place;
+    EXPECT_EQ(virus->level, place);
+    step(3);
+    if (place < 5) {
+      EXPECT_EQ(virus->body->shownLevel(), place + 1) << "level " << place;
+      EXPECT_FALSE(virus->eye->mayCough) << "punched";
+    } else {
+      EXPECT_TRUE(virus->body->jitter && !virus->body->spinning) << "ready to burst";
+      EXPECT_FALSE(virus->eye->mayCough);
+      EXPECT_FALSE(virus->tumbits->spinOn) << "the captives are freed";
+    }
   }
   ASSERT_TRUE(stepUntil([] { return playerData.getScore("world1run1") > 0; }, 60 * 10)) << "endRun stores the time";
   const double best = playerData.getScore("world1run1");

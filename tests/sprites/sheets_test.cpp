@@ -345,7 +345,7 @@ TEST(SpriteSheets, IdenticalImagesShareOneRectangle) {
     EXPECT_EQ(fa->height, fb->height) << a << " " << b;
   };
   same(platformSprites, "warpBG", "warpBg");
-  same(nanoByteSprites, "nanoByteLayer02Level01", "nanoByteLayer03Level01");
+  same(gameUiSprites, "iconGameboySmall", "overviewRunPickup");
   same(characterSprites, "tumbit01BodyInner", "tumbit01Flip05BodyInner");
   same(characterSprites, "tumbit01BodyInner", "tumbit01Spin05BodyInner");
   // ... while each keeps its own place in its full box.
