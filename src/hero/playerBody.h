@@ -33,6 +33,7 @@ struct HeroStatus {
   bool grabbing = false;
   bool dancing = true;
   bool aiming = false;
+  int jumpNumber = 1;  // the hero's launch count in its chain (ghost bodies read it)
 };
 
 namespace playerBody {
