@@ -8,6 +8,9 @@
 //   showRetryUse              the gameplay scene (gui::showRetryUse)
 //   runClock                  the run flow, with the run's stopwatch
 //                             (its getClock(): counted frames, not ms)
+//   aimAngle                  the gameplay scene, with the aim control's
+//                             controller::angle (set only while a pull is
+//                             being worked out; the body's squat sound)
 //
 // An empty link is no reaction: a level shown without effects, a test, the
 // title's background levels. The hero calls every link through a copy.
@@ -25,6 +28,7 @@ inline std::function<void(double ms)> screenFlash;
 inline std::function<void(int times, double strength)> shakeScreen;
 inline std::function<void()> showRetryUse;
 inline std::function<double()> runClock;
+inline std::function<std::optional<double>()> aimAngle;
 
 // The defaults of the effects, as the hero asks for them.
 inline constexpr double kFlashMs = 50;
@@ -43,12 +47,20 @@ inline std::optional<double> clock() {
   return std::nullopt;
 }
 
+// The aim control's launch angle of the latest frame, or nothing while no
+// aim is under way (or no aim control exists).
+inline std::optional<double> aim() {
+  if (auto f = aimAngle) return f();
+  return std::nullopt;
+}
+
 // Back to no links (tests, scene teardown).
 inline void reset() {
   screenFlash = {};
   shakeScreen = {};
   showRetryUse = {};
   runClock = {};
+  aimAngle = {};
 }
 
 }  // namespace heroLinks

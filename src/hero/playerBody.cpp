@@ -1,64 +1,19 @@
 #include "hero/playerBody.h"
 
-#include <cstdio>
-#include <vector>
+#include <string>
 
-#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/sounds.h"
-#include "foundation/spriteManager.h"
+#include "hero/heroLinks.h"
 #include "hero/player.h"
 
 namespace playerBody {
-namespace {
-
-struct SequenceDef {
-  const char* name;
-  const char* pose;
-  std::vector<int> frames;  // frames of the pose, in order
-  double time;
-  bool once;
-  const char* secondPose = nullptr;  // "punch" ends on another pose's frame
-};
-
-const std::vector<SequenceDef>& sequenceDefs() {
-  static const std::vector<SequenceDef> defs = {
-      {"stand", "stand01", {1, 2}, 1000, false},
-      {"bubbleFloat", "stand01", {1}, 1000, false},
-      {"squat", "squat01", {1, 2}, 1000, false},
-      {"jump01", "jump01", {1, 2}, 100, false},
-      {"jump02", "jump02", {1, 2}, 100, false},
-      {"jump03", "jump03", {1, 2}, 100, false},
-      {"specialJump01", "specialJump01", {1, 2, 3, 4, 5, 6, 7, 8}, 200, false},
-      {"specialJump02", "specialJump02", {1, 2, 3, 4, 5, 6, 7, 8}, 200, false},
-      {"specialJump02Slow", "specialJump02", {1, 2, 3, 4, 5, 6, 7, 8}, 1000, false},
-      {"specialJump01Slow", "specialJump01", {1, 2, 3, 4, 5, 6, 7, 8}, 1000, false},
-      {"specialJump01Fast", "specialJump01", {1, 2, 3, 4, 5, 6, 7, 8}, 100, false},
-      {"punch", "specialJump02", {1}, 300, true, "specialJump01"},
-      {"death", "death01", {1}, 100, false},
-      {"spin", "spin01", {1, 2, 3}, 150, true},
-  };
-  return defs;
-}
-
-std::string frameName(const char* pose, int layer, int frame) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%sLayer%02dFrame%02d", pose, layer, frame);
-  return buf;
-}
-
-std::string layerKey(int layer) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "playerLayer%02d", layer);
-  return buf;
-}
-
-}  // namespace
 
 PlayerBody::~PlayerBody() {
   if (listener_) engine::enterFrame::remove(listener_);
+  if (blink_) blink_->stop();
 }
 
 void PlayerBody::setGroup(const engine::GroupPtr& parent) {
@@ -86,7 +41,7 @@ void PlayerBody::resume() {
 }
 
 void PlayerBody::tint(const char* key) {
-  auto c = colors::toColor(colorSchemes::get(key));
+  auto c = colorSchemes::color(key);
   for (auto& l : layers_)
     if (l) l->setFillColor(c);
 }
@@ -97,13 +52,20 @@ void PlayerBody::setSpawn() { tint("tracer"); }
 void PlayerBody::setColor() {
   for (int i = 0; i < kLayers; ++i)
     if (layers_[i]) {
-      layers_[i]->setFillColor(colors::toColor(colorSchemes::get(layerKey(i + 1))));
+      layers_[i]->setFillColor(colorSchemes::color(bodyParts::layerKey(i + 1)));
       layers_[i]->play();
     }
 }
 
 void PlayerBody::show() {
-  const std::string& name = forced_ ? *forced_ : chosen_;
+  if (ghost_ && chosen_ == "jumper") {
+    // A ghost's recording tells only that it was in flight: the pose is drawn
+    // anew, plain for the first launches and special later on.
+    const int jumps = status ? status->jumpNumber : 0;
+    chosen_ = jumps < kGhostSpecialJumpFrom ? "jump0" + std::to_string(engine::random::intRange(1, 3))
+                                            : "specialJump0" + std::to_string(engine::random::intRange(1, 2));
+  }
+  const std::string name = forced_ ? *forced_ : chosen_;
   if (name.empty()) return;
   for (auto& l : layers_)
     if (l) {
@@ -111,8 +73,8 @@ void PlayerBody::show() {
       l->play();
     }
   shown_ = name;
-  // The standing poses sit lower in their box than the flight poses.
-  if ((name == "stand" || name == "squat") && group_) group_->setPosition(0, -6);
+  if ((name == "stand" || name == "squat") && group_) group_->setPosition(0, kStandOffsetY);
+  if (limbs_) limbs_->setVisible(name == "death");
   paused_ = false;
 }
 
@@ -137,23 +99,49 @@ void PlayerBody::squat() {
 void PlayerBody::destroy() {
   if (listener_) engine::enterFrame::remove(listener_);
   listener_ = 0;
+  if (blink_) blink_->stop();
+  blink_.reset();
+  for (auto& g : glows_)
+    if (g) g->removeSelf();
+  glows_ = {};
   for (auto& l : layers_)
     if (l) l->removeSelf();
   layers_ = {};
+  limbs_.reset();
+  group_.reset();
+  glowTable_.clear();
+  status.reset();
   body.reset();
 }
 
+void PlayerBody::flicker() {
+  if (!gameVars.isPlaying) return;
+  if (++flickerCount_ <= kFlickerFrames) return;
+  flickerCount_ = 1;
+  if (auto& top = layers_[kLayers - 1])
+    top->setAlpha(flickerDim_ ? engine::random::intRange(kFlickerMinTenths, kFlickerMaxTenths) / 10.0f : 1.0f);
+  flickerDim_ = !flickerDim_;
+}
+
+void PlayerBody::squatSound() {
+  // Only a real aim: the hero holding on with a finger down but no pull yet
+  // worked out makes no sound.
+  if (!squatArmed_ || !heroLinks::aim()) return;
+  sounds::play(engine::random::intRange(1, 2) == 1 ? "squat01" : "squat02");
+  squatArmed_ = false;
+}
+
 void PlayerBody::frameStep() {
+  flicker();
+
   auto hero = body.lock();
   const HeroStatus s = status ? *status : HeroStatus{};
   std::string next = chosen_;
   if (s.aiming) {
+    // Another hero's body keeps its pose: the aim belongs to the active one.
     if (gameVars.activePlayer == num || ghost_) {
       next = "squat";
-      if (squatArmed_) {
-        sounds::play(engine::random::intRange(1, 2) == 1 ? "squat01" : "squat02");
-        squatArmed_ = false;
-      }
+      squatSound();
     }
   } else if (s.dancing) {
     next = "stand";
@@ -166,8 +154,17 @@ void PlayerBody::frameStep() {
   if (forceAnimation) next = *forceAnimation;
   if (headingForGoal) next = "specialJump02";
   if (isDead && !isDriftDeath) next = "death";
+  if (ghost_) {
+    if (s.aiming) next = "squat";
+    if (s.grabbing) next = "jumper";
+  }
   chosen_ = next;
   if (!chosen_.empty() && chosen_ != shown_ && !forced_) show();
+
+  // By the chosen name, also while a forced sequence is shown: the glows
+  // then follow the pose the rules asked for, with the shown frame.
+  if (layers_[0]) bodyParts::placeGlows(glows_, glowTable_, chosen_, layers_[0]->frame());
+
   if (!gameVars.isPlaying && !paused_) pause();
 }
 
@@ -176,25 +173,12 @@ PlayerBodyPtr create(bool isGhost) {
   b->ghost_ = isGhost;
   b->group_ = engine::Group::create();
   b->group_->name = "playerBody";
-  if (const auto& sheet = spriteManager.playerSpritesheet) {
-    for (int layer = 1; layer <= kLayers; ++layer) {
-      std::vector<engine::display::SpriteSequence> seqs;
-      for (const SequenceDef& d : sequenceDefs()) {
-        engine::display::SpriteSequence seq;
-        seq.name = d.name;
-        for (int f : d.frames) seq.frameNames.push_back(frameName(d.pose, layer, f));
-        if (d.secondPose) seq.frameNames.push_back(frameName(d.secondPose, layer, 1));
-        seq.time = d.time;
-        seq.loopCount = d.once ? 1 : 0;
-        seqs.push_back(std::move(seq));
-      }
-      auto sprite = engine::display::newSprite(b->group_, sheet, std::move(seqs));
-      sprite->setFillColor(colors::toColor(colorSchemes::get(layerKey(layer))));
-      b->layers_[layer - 1] = sprite;
-    }
-  } else {
-    engine::log::print("playerBody: no player sheet loaded, the hero is drawn with nothing");
-  }
+  b->limbs_ = deadLimbs::create();
+  b->group_->insert(b->limbs_);
+  b->layers_ = bodyParts::makeLayers(b->group_, bodyParts::allSequences());
+  b->glows_ = bodyParts::makeGlows(b->group_, "playerLayer07");
+  b->glowTable_ = glowPositionsModule::get();
+  if (b->layers_[3]) b->blink_ = bodyParts::Blink::start(b->layers_[3], true);
   if (gameVars.gamemode == "play") {
     std::weak_ptr<PlayerBody> weak = b;
     b->listener_ = engine::enterFrame::add(b, [weak](const engine::frame::FrameInfo&) {

@@ -1,18 +1,28 @@
-// playerBody: what the player sees of the hero. Seven stacked sprite layers
-// of the player sheet, each tinted with its own scheme key ("playerLayer01"
-// to "playerLayer07"), all showing the same named sequence. It holds no
-// physics and no rules of play: the hero shares its status table with it,
-// tells it of launches, landings, the goal and death, and every frame the
-// body picks the sequence to show from what it was told.
+// playerBody: what the player sees of the hero. It holds no physics and no
+// rules of play: the hero shares its status table with it, tells it of
+// launches, landings, the goal and death, and every frame the body picks the
+// sequence to show from what it was told. The ghost player makes bodies in
+// ghost mode for earlier attempts.
 //
-// This is the plain body: the sequences and the choice between them. The
-// glows, the blinking and flickering layers and the dead limbs come with
-// the full body.
+// Its layer group, from back to front:
+//   the dead limbs (deadLimbs), shown exactly while "death" is shown;
+//   seven sprite layers of the player sheet, each tinted with its own scheme
+//     key ("playerLayer01" to "playerLayer07"), all showing one sequence;
+//   two glow sprites in "playerLayer07", moved every frame to where the
+//     frame's lit spots are (glowPositionsModule).
+// While the game plays, layer 7 flickers (its alpha changes every third
+// frame) and layer 4 shuts for 50 ms every one to two seconds.
 //
 // Sequences (a frame name is pose + "Layer0" + layer + "Frame0" + frame):
 //   stand, bubbleFloat, squat, jump01..03, specialJump01, specialJump02,
 //   specialJump02Slow, specialJump01Slow, specialJump01Fast, punch (once),
 //   death, spin (once)
+//
+// The per-frame choice (frameStep) runs only for a body made while
+// gameVars.gamemode is "play"; any other body shows what its operations set.
+// The squat sound asks the aim control for its angle through
+// heroLinks::aimAngle. Everything that acts later (the frame listener, the
+// blink chain) holds the body weakly; destroy() ends both.
 #pragma once
 #include <array>
 #include <memory>
@@ -22,6 +32,9 @@
 #include "engine/app/enter_frame.h"
 #include "engine/core/node.h"
 #include "engine/display/sprite.h"
+#include "hero/bodyParts.h"
+#include "hero/deadLimbs.h"
+#include "hero/glowPositionsModule.h"
 
 namespace player {
 class Player;
@@ -33,12 +46,23 @@ struct HeroStatus {
   bool grabbing = false;
   bool dancing = true;
   bool aiming = false;
-  int jumpNumber = 1;  // the hero's launch count in its chain (ghost bodies read it)
+  // The launch count of the attempt, as a ghost's recording gives it: a
+  // ghost in flight shows a plain jump below 3 and a special one from 3 on.
+  int jumpNumber = 0;
 };
 
 namespace playerBody {
 
-inline constexpr int kLayers = 7;
+inline constexpr int kLayers = bodyParts::kLayers;
+// The standing poses sit lower in their box than the flight poses.
+inline constexpr float kStandOffsetY = -6;
+// Layer 7 changes alpha every this many playing frames, alternately to one
+// of these tenths and back to 1.
+inline constexpr int kFlickerFrames = 3;
+inline constexpr int kFlickerMinTenths = 4, kFlickerMaxTenths = 7;
+// A ghost in flight (its chosen name "jumper") shows a plain jump while its
+// jump count is below this, a special jump from it on.
+inline constexpr int kGhostSpecialJumpFrom = 3;
 
 class PlayerBody : public std::enable_shared_from_this<PlayerBody> {
  public:
@@ -71,35 +95,52 @@ class PlayerBody : public std::enable_shared_from_this<PlayerBody> {
   const std::string& getSequence() const { return shown_; }
   void playSequence();
   void squat();
+  // Takes out the frame listener, the glows and the layers and lets go of
+  // everything it holds; the layer group (with the limbs) stays with its
+  // owner, who removes it.
   void destroy();
 
   const engine::GroupPtr& group() const { return group_; }
   bool isPaused() const { return paused_; }
+  bool isGhost() const { return ghost_; }
   const std::optional<std::string>& forcedSequence() const { return forced_; }
-  const std::array<engine::display::SpritePtr, kLayers>& layers() const { return layers_; }
+  const std::string& chosenSequence() const { return chosen_; }
+  const bodyParts::Layers& layers() const { return layers_; }
+  const bodyParts::Glows& glows() const { return glows_; }
+  const deadLimbs::DeadLimbsPtr& limbs() const { return limbs_; }
 
-  // One frame of the sequence choice (the per-frame listener calls it).
+  // One frame of the body (the per-frame listener calls it).
   void frameStep();
 
  private:
   friend std::shared_ptr<PlayerBody> create(bool isGhost);
   void show();
   void tint(const char* key);
+  void flicker();
+  void squatSound();
 
   engine::GroupPtr group_;
-  std::array<engine::display::SpritePtr, kLayers> layers_{};
+  deadLimbs::DeadLimbsPtr limbs_;
+  bodyParts::Layers layers_{};
+  bodyParts::Glows glows_{};
+  glowPositionsModule::GlowTable glowTable_;
+  std::shared_ptr<bodyParts::Blink> blink_;
   std::string shown_ = "stand";
   std::string chosen_;
   std::optional<std::string> forced_;
   bool paused_ = false;
   bool squatArmed_ = true;
   bool ghost_ = false;
+  int flickerCount_ = 1;
+  bool flickerDim_ = true;  // the next change of layer 7 is to a random alpha
   engine::enterFrame::Id listener_ = 0;
 };
 
 using PlayerBodyPtr = std::shared_ptr<PlayerBody>;
 
-// The per-frame choice runs only when gameVars.gamemode is "play" now.
+// isGhost: a body of the ghost player, which picks its flight pose from the
+// recorded status. The per-frame choice runs only when gameVars.gamemode is
+// "play" now.
 PlayerBodyPtr create(bool isGhost = false);
 
 }  // namespace playerBody

@@ -311,6 +311,7 @@ void Level::installHooks() {
     if (auto fx = gameVars.fx) fx->shakeScreen(times, strength);
   };
   heroLinks::showRetryUse = [] { gui::showRetryUse(); };
+  heroLinks::aimAngle = [] { return controller::angle; };
 #endif
 }
 
@@ -340,6 +341,7 @@ void Level::removeHooks() {
   heroLinks::screenFlash = nullptr;
   heroLinks::shakeScreen = nullptr;
   heroLinks::showRetryUse = nullptr;
+  heroLinks::aimAngle = nullptr;
 #endif
 }
 

@@ -16,7 +16,7 @@
 // Hooks it installs in gameLogic: changeGameState, globalPause, backToMenu,
 // atDeath, startDeath, death, retryLevel, endOfLevel, retryRun; and
 // globals::backButtonFunction, controller::showPauseScreen and the hero's
-// effect links. Its teardown removes every one of them and `restart` (the
+// effect and aim links. Its teardown removes every one of them and `restart` (the
 // level builder's), so no caller can reach a level that is gone; and every
 // delayed step (the clock start, the level end's advance and relay step,
 // the run-end overlay, the staged game over, the menu change, the restart

@@ -5,6 +5,7 @@
 
 #include "engine/physics/physics.h"
 #include "foundation/colorSchemes.h"
+#include "hero/heroLinks.h"
 #include "playCore/gamepad.h"
 #include "runFlowFixture.h"
 
@@ -286,6 +287,7 @@ TEST_F(GameplayTest, LeavingDuringTheLevelEndStopsItAndRemovesEveryHook) {
   EXPECT_FALSE(gameLogic.changeGameState);
   EXPECT_FALSE(globals::backButtonFunction);
   EXPECT_FALSE(controller::showPauseScreen);
+  EXPECT_FALSE(heroLinks::aimAngle);
   EXPECT_EQ(gameLogic.levelCompleteTimer, 0);
   EXPECT_EQ(gameLogic.levelEndTimer, 0);
 
@@ -293,6 +295,15 @@ TEST_F(GameplayTest, LeavingDuringTheLevelEndStopsItAndRemovesEveryHook) {
   EXPECT_EQ(scene(), runFlow::kMenuScene) << "the automatic advance was cancelled";
   EXPECT_TRUE(gameVars.runTimes.empty());
   EXPECT_EQ(groups::get().globalGroup, nullptr);
+}
+
+TEST_F(GameplayTest, WhileALevelPlaysTheHeroReadsTheAimAngleThroughItsLink) {
+  startRun(levels(101, 5));
+  ASSERT_TRUE(untilPlaying(1));
+  controller::angle = 30;
+  EXPECT_EQ(heroLinks::aim(), 30);
+  controller::angle.reset();
+  EXPECT_FALSE(heroLinks::aim());
 }
 
 TEST_F(GameplayTest, LeavingAPausedLevelLeavesNoVeilAndNoPause) {

@@ -1,0 +1,25 @@
+#include "frontEnd/pieceSounds.h"
+
+#include <string>
+
+#include "engine/core/random.h"
+#include "foundation/sounds.h"
+
+namespace pieceSounds {
+namespace {
+Player g_player;
+}
+
+void setPlayer(Player player) { g_player = std::move(player); }
+
+void play(std::string_view name) {
+  auto player = g_player;  // a player may replace itself
+  if (player)
+    player(name);
+  else
+    sounds::play(name);
+}
+
+void playJump() { play("jump010" + std::to_string(engine::random::intRange(1, 3))); }
+
+}  // namespace pieceSounds
