@@ -276,7 +276,9 @@ TEST_F(RecordingsTest, PlaybackDrivesTheHeroOnTheRecordedFrames) {
   EXPECT_EQ(hero->jumpsTaken(), 0);
   EXPECT_EQ(hero->grabbedObject.lock(), a);
   stepTo(80);
-  EXPECT_EQ(hero->jumpsTaken(), 1) << "the launch plays on its frame";
+  EXPECT_EQ(hero->jumpsTaken(), 0);
+  harness.step();
+  EXPECT_EQ(hero->jumpsTaken(), 1) << "the launch plays at the start of the next frame, as a release comes";
   stepTo(100);
   EXPECT_EQ(hero->x(), 0);
   EXPECT_EQ(hero->y(), -60);
