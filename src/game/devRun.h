@@ -34,4 +34,12 @@ void install(const Request& request);
 // data has no such run or no gameplay scene is built in.
 bool startRun(const Request& request);
 
+// `tumbit --playback ID`: the loading ends in "devRun", which plays level ID
+// back from its saved recording (gameVars.usePlayback) in the gameplay
+// scene, and plays it again each time the played-back death or win hands
+// over (gameLogic.loadNextMenuLevel). Nothing of the replay counts as play:
+// the controller is off and the level end stores nothing.
+void installPlayback(int levelId);
+bool startPlayback(int levelId);
+
 }  // namespace devRun
