@@ -28,7 +28,8 @@ void stepLights(BlastBarrel& b) {
   for (size_t i = 0; i < b.lights.size(); ++i) b.lights[i]->setVisible(int(i) + 1 == b.litLight);
 }
 
-void shake(BlastBarrel& b) {
+void shake(LevelObject& self) {
+  BlastBarrel& b = as(self);
   sounds::play("countDown0" + std::to_string(randomInt(1, 3)));
   auto weak = weakOf(b);
   b.shakeTimer = timers::performWithDelay(
@@ -67,7 +68,7 @@ void startCountDown(LevelObject& self, LevelObject&) {
       [weak] {
         if (auto b = weak.lock()) {
           b->beginShake = 0;
-          shake(*b);
+          levelObject::call(b->shake, *b);
         }
       },
       {.owner = b.self()});
@@ -231,6 +232,7 @@ BlastBarrelPtr create(bool) {
   b->jumpMultiplier = 1.1;
   b->specialJump = true;
 
+  b->shake = shake;
   b->startCountDown = startCountDown;
   b->stopCountDown = stopCountDown;
   b->functionOnLand = functionOnLand;

@@ -71,6 +71,7 @@ class BlastBarrel : public LevelObject {
   int litLight = 0, lightStep = 1;
   engine::timers::TimerId lightsTimer = 0, beginShake = 0, shakeTimer = 0;
   pool::PoolPtr particles;
+  Hook shake;  // starts the 50-tick shake (the countdown calls it at 2000 ms)
 };
 using BlastBarrelPtr = std::shared_ptr<BlastBarrel>;
 

@@ -236,6 +236,23 @@ TEST_F(BuiltBlocks, AnOnOffBlocksStateSurvivesARestartInPlace) {
   EXPECT_TRUE(block->outline[0]->isVisible());
 }
 
+TEST_F(BuiltBlocks, ASpinnerOnWaypointsFlipsThroughItsFakeRotationAndKeepsToItsPath) {
+  ObjectRecord r = at("spinner", 0, 0);
+  r.waypoints = std::vector<Waypoint>{{300, 0, 45.0}};
+  level({r});
+  auto s = std::static_pointer_cast<spinner::Spinner>(builder->objectAtRecord(1));
+  ASSERT_TRUE(s->hasWaypoints);
+  auto hero = makeHero(0, -300);
+  land(s, hero);
+  harness.runFor(150);
+  EXPECT_NEAR(s->fakeRotationNode->rotation(), 180, 0.01);
+  EXPECT_NEAR(s->rotation(), 180, 0.5) << "the path adds the flip, and never turns it itself";
+  const double x = s->x();
+  harness.runFor(300);
+  EXPECT_GT(s->x(), x) << "still moving along its path";
+  EXPECT_NEAR(s->y(), 0, 0.5);
+}
+
 // ---- spinner -------------------------------------------------------------------------------
 
 TEST_F(Blocks, ASpinnerHeldToTheEndOfItsCountExplodesAndKills) {
