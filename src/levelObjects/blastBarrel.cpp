@@ -140,6 +140,21 @@ void onCrash(LevelObject& self) {
 
 }  // namespace
 
+void declareFiring(LevelObject& o, double multiplier) {
+  o.canBeGrabbed = true;
+  o.blocksLazer = true;
+  o.triggersExplosion = true;
+  o.noLandingDust = true;
+  o.noJumpDust = true;
+  o.noSpinLand = true;
+  o.landingAngle = 180;
+  o.lockJumpAngle = -90;
+  o.lockedPower = true;
+  o.aimThrough = true;
+  o.jumpMultiplier = multiplier;
+  o.specialJump = true;
+}
+
 pool::PoolPtr particlePool(const LevelObjectPtr& owner) {
   LevelObjectWeak weak = owner;
   return pool::createPool({.amountToPool = kParticles, .create = [weak]() -> engine::NodePtr {
@@ -217,20 +232,9 @@ BlastBarrelPtr create(bool) {
       {.iterations = 0, .owner = b});
 
   objectLook::addBody(*b, engine::physics::FixtureDef::circle(float(kRadius)), kDensity, true);
-  b->canBeGrabbed = true;
-  b->blocksLazer = true;
-  b->triggersExplosion = true;
-  b->noLandingDust = true;
-  b->noJumpDust = true;
-  b->noSpinLand = true;
-  b->landingAngle = 180;
+  declareFiring(*b, kMultiplier);
   b->forceLandingPoint = Point{0, 20};
-  b->lockJumpAngle = -90;
-  b->lockedPower = true;
-  b->aimThrough = true;
   b->noSmartAim = true;
-  b->jumpMultiplier = 1.1;
-  b->specialJump = true;
 
   b->shake = shake;
   b->startCountDown = startCountDown;

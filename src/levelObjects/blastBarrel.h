@@ -49,6 +49,7 @@ inline constexpr int kLights = 6;
 inline constexpr float kLightSide = 2.5f, kLightY = -12;
 inline constexpr double kExplosionWidth = 6, kExplosionHeight = 20;
 inline constexpr double kBounceAmount = 10;
+inline constexpr double kMultiplier = 1.1;
 inline constexpr int kParticles = 15;
 
 // The burst's ranges (the gate's differ).
@@ -78,6 +79,11 @@ using BlastBarrelPtr = std::shared_ptr<BlastBarrel>;
 BlastBarrelPtr create(bool ignored = false);
 
 // What the barrel and the gate share.
+// The flags that make the hero's landing and launch fire it: grabbable,
+// blocking lasers, no landing dust or spin, settled turned 180 degrees, the
+// aim locked to rotation + 90 at full power, a special launch `multiplier`
+// times as fast.
+void declareFiring(LevelObject& object, double multiplier);
 pool::PoolPtr particlePool(const LevelObjectPtr& owner);
 void burst(LevelObject& object, const pool::PoolPtr& particles, const Burst& burst);
 // The landing pulse (1.3 back to 1 over 200 ms) and the flicker of the third

@@ -24,18 +24,7 @@ BlastGatePtr create() {
   g->particles = blastBarrel::particlePool(g);
 
   objectLook::addBody(*g, engine::physics::FixtureDef::circle(float(kRadius)), kDensity, true);
-  g->canBeGrabbed = true;
-  g->blocksLazer = true;
-  g->triggersExplosion = true;
-  g->noLandingDust = true;
-  g->noJumpDust = true;
-  g->noSpinLand = true;
-  g->landingAngle = 180;
-  g->lockJumpAngle = -90;
-  g->lockedPower = true;
-  g->aimThrough = true;
-  g->jumpMultiplier = 1.5;
-  g->specialJump = true;
+  blastBarrel::declareFiring(*g, kMultiplier);
   g->autoJump = true;
   g->isBlastGate = true;
 

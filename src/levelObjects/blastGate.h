@@ -20,6 +20,7 @@ namespace blastGate {
 inline constexpr double kRadius = 16;
 inline constexpr double kDensity = 999999;
 inline constexpr double kRegrabMs = 100;
+inline constexpr double kMultiplier = 1.5;
 inline constexpr blastBarrel::Burst kGateBurst{2, 9, 50, 1, 5, 120, 200, 1.0f};
 
 class BlastGate : public LevelObject {

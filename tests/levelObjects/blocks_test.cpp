@@ -18,9 +18,6 @@
 #include "levelObjects/spinner.h"
 #include "levelObjects/warp.h"
 #include "playCore/collision.h"
-#include "playCore/generateLevel.h"
-#include "playCore/levelData.h"
-#include "playCore/objectData.h"
 #include "playCore/rayTrace.h"
 #include "kindsFixture.h"
 
@@ -161,41 +158,12 @@ TEST_F(Blocks, ALightPlatformIsLightUndampedAndLetsTheHeroThroughOnceLeft) {
 
 // ---- the builder's links ------------------------------------------------------------------
 
-class BuiltBlocks : public Blocks {
+class BuiltBlocks : public kindsTesting::BuiltLevel<Blocks> {
  protected:
-  void SetUp() override {
-    Blocks::SetUp();
-    objectData::init();
-    for (auto& [kind, build] : levelObjects::builds()) objectData::data[kind].build = build;
-    levelData::data.clear();
-  }
-  void TearDown() override {
-    if (builder) builder->destroy();
-    builder.reset();
-    levelData::data.clear();
-    objectData::init();
-    Blocks::TearDown();
-  }
   void level(ObjectList objects) {
-    LevelRecord r;
-    r.id = "1";
-    r.time = "10";
-    r.rank = "-1";
-    r.data = std::move(objects);
-    gameVars.levelData[1] = std::move(r);
-    levelData::init();
-    builder = generateLevel::generate(1);
-    builder->setGroup(groups::get().background);
+    BuiltLevel::level(std::move(objects));
     harness.runFor(40);  // the first reset
   }
-  static ObjectRecord at(const std::string& kind, double x, double y, std::optional<std::vector<int>> links = {}) {
-    ObjectRecord r;
-    r.kind = kind;
-    r.pos = {x, y};
-    r.linkedTo = std::move(links);
-    return r;
-  }
-  LevelBuilderPtr builder;
 };
 
 TEST_F(BuiltBlocks, AFlyThroughBlockMaterialisesWhatItLinksToAsTheHeroPasses) {
@@ -433,6 +401,29 @@ TEST_F(Warps, APlatformDriftingInTravelsWithItsHiddenRider) {
   EXPECT_NEAR(p->x(), 800, 40);
   EXPECT_TRUE(p->isVisible());
   EXPECT_TRUE(hero->isVisible());
+}
+
+// ---- blast barrel and gate ---------------------------------------------------------------
+
+TEST_F(Blocks, TheBarrelAndTheGateDeclareWhatFiresTheHero) {
+  auto barrel = make<blastBarrel::BlastBarrel>("blaster");
+  auto gate = make<LevelObject>("blasterAuto", 0, 300);
+  for (const LevelObjectPtr& o : std::vector<LevelObjectPtr>{barrel, gate}) {
+    EXPECT_TRUE(o->canBeGrabbed && o->blocksLazer && o->noLandingDust && o->noJumpDust && o->noSpinLand);
+    EXPECT_TRUE(o->lockedPower && o->aimThrough && o->specialJump && o->isSensor());
+    EXPECT_EQ(o->landingAngle, 180);
+    EXPECT_EQ(o->lockJumpAngle, -90);
+  }
+  EXPECT_EQ(barrel->jumpMultiplier, 1.1);
+  EXPECT_EQ(gate->jumpMultiplier, 1.5);
+  EXPECT_EQ(barrel->forceLandingPoint, (Point{0, 20}));
+  EXPECT_FALSE(gate->forceLandingPoint);
+  EXPECT_TRUE(barrel->noSmartAim);
+  EXPECT_FALSE(gate->noSmartAim);
+  EXPECT_TRUE(gate->autoJump && gate->isBlastGate);
+  EXPECT_FALSE(barrel->autoJump || barrel->isBlastGate);
+  EXPECT_TRUE(barrel->onBounce);
+  EXPECT_FALSE(gate->onBounce);
 }
 
 // ---- blast barrel ----------------------------------------------------------------------------
