@@ -349,7 +349,22 @@ TEST_F(Warps, ABodyLeavesTheNearestOtherWarpWithTheMotionItHadGoingIn) {
   EXPECT_FALSE(o->isVisible());
   EXPECT_NEAR(o->linearVelocity().x, 0, 0.01) << "held still in transit";
   EXPECT_TRUE(gameVars.warpCam);
-  ASSERT_TRUE(harness.stepUntil([&] { return harness.now() - t0 >= 400; }, 40));
+  // The exit pop: a sprite on the exit warp that runs from its centre to
+  // 40 px along the recorded velocity (here: to the left) from 350 ms on.
+  double popX = 0, popY = 0;
+  const auto notePop = [&] {
+    for (const auto& child : b->children())
+      if (child != b->inner && child != b->outline && child->x() < popX) {
+        popX = child->x();
+        popY = child->y();
+      }
+  };
+  ASSERT_TRUE(harness.stepUntil(
+      [&] {
+        notePop();
+        return harness.now() - t0 >= 400;
+      },
+      40));
   EXPECT_NEAR(o->x(), 1000 - 300.0 / 60, 6) << "at the exit's centre, moving again";
   EXPECT_NEAR(o->linearVelocity().x, -300, 0.5);
   EXPECT_NEAR(o->angularVelocity(), 90, 0.5);
@@ -358,8 +373,19 @@ TEST_F(Warps, ABodyLeavesTheNearestOtherWarpWithTheMotionItHadGoingIn) {
   EXPECT_FALSE(o->exitWarp);
   harness.step();
   EXPECT_TRUE(o->exitWarp) << "1 ms after the placing";
-  ASSERT_TRUE(harness.stepUntil([&] { return o->isVisible(); }, 10));
+  ASSERT_TRUE(harness.stepUntil(
+      [&] {
+        notePop();
+        return o->isVisible();
+      },
+      10));
   EXPECT_NEAR(harness.now() - t0, 500, 20);
+  for (int i = 0; i < 6; ++i) {  // the pop's move ends at 550 ms
+    harness.step();
+    notePop();
+  }
+  EXPECT_NEAR(popX, -40, 4) << "the exit pop lies 40 px to the left";
+  EXPECT_NEAR(popY, 0, 0.5);
   ASSERT_TRUE(harness.stepUntil([&] { return !o->noWarp; }, 60)) << "the dispatcher's end rule ends the transit";
   EXPECT_FALSE(o->exitWarp);
   EXPECT_EQ(warp::exitFor(*b), a) << "the way back from B is to the nearest, A";
