@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "hero/heroFixture.h"
+#include "levelObjects/blastBarrel.h"
 #include "levelObjects/blastGate.h"
 #include "levelObjects/spinner.h"
 #include "levelObjects/warp.h"
@@ -83,6 +84,33 @@ TEST_F(BlocksWithHero, ABlastGateSendsTheHeroOnAlongItsArrivalAtOneAndAHalfTimes
   EXPECT_FALSE(gate->canBeGrabbed);
   harness.runFor(120);
   EXPECT_TRUE(gate->canBeGrabbed);
+}
+
+TEST_F(BlocksWithHero, ABarrelTakesTheHeroInAndFiresItOutOfItsOpenEnd) {
+  auto a = platform(0, 0);
+  auto barrel = add(blastBarrel::create(false), 0, -200, -90);  // open end to the right
+  auto hero = spawnOn(a);
+  ASSERT_TRUE(hero->jump(request(-90)));
+  harness.step();
+  const double plain = speedOf(*hero);
+  ASSERT_TRUE(harness.stepUntil([&] { return hero->grabbedObject.lock() == barrel; }, 40));
+  EXPECT_TRUE(hero->inBlastBarrel);
+  EXPECT_FALSE(barrel->canBeGrabbed);
+  harness.step(2);
+  const Point at = localTo(*barrel, *hero);
+  EXPECT_NEAR(at.x, 0, 1);
+  EXPECT_NEAR(at.y, 20, 1) << "settled at the barrel's (0, 20)";
+  harness.runFor(1100);  // past the super-launch window
+  // The aim control locks the aim to the barrel's rotation + 90 (its own
+  // tests); the launch along it is 1.1 times a plain one.
+  ASSERT_TRUE(hero->jump(request(barrel->rotation() - *barrel->lockJumpAngle)));
+  harness.step(2);
+  EXPECT_FALSE(hero->inBlastBarrel);
+  EXPECT_NEAR(angleOf(hero->getLinearVelocity()), 0, 1) << "out through the open end";
+  EXPECT_NEAR(speedOf(*hero), 1.1 * plain, 1);
+  EXPECT_FALSE(hero->isDead) << "left within the count";
+  harness.runFor(120);
+  EXPECT_TRUE(barrel->canBeGrabbed);
 }
 
 TEST_F(BlocksWithHero, AWarpedHeroCanGrabAgainOnceItHasLeftTheExit) {
