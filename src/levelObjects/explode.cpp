@@ -40,7 +40,14 @@ void throwSquare(const engine::GroupPtr& layer, double cx, double cy) {
               }});
 }
 
+void throwSquares(const engine::GroupPtr& layer, double cx, double cy) {
+  const int squares = randomInt(kMinSquares, kMaxSquares);
+  for (int i = 0; i < squares; ++i) throwSquare(layer, cx, cy);
+}
+
 }  // namespace
+
+void darkDust(double x, double y) { throwSquares(objectLook::background(), x, y); }
 
 void explode(const Request& r) {
   sounds::play("explode0" + std::to_string(randomInt(1, 4)));
@@ -62,10 +69,7 @@ void explode(const Request& r) {
                   fx->screenFlash();
                   fx->shakeScreen();
                 }
-                if (auto layer = weakLayer.lock()) {
-                  const int squares = randomInt(kMinSquares, kMaxSquares);
-                  for (int i = 0; i < squares; ++i) throwSquare(layer, cx, cy);
-                }
+                if (auto layer = weakLayer.lock()) throwSquares(layer, cx, cy);
                 tweens::to(d, {{Prop::xScale, kBurstScale}, {Prop::yScale, kBurstScale}, {Prop::alpha, 0.01f}},
                            {.time = kBurstMs, .easing = Ease::inOutQuad, .onComplete = [weak] {
                               if (auto d = weak.lock()) d->removeSelf();

@@ -32,4 +32,8 @@ inline constexpr int kMinFadeMs = 4000, kMaxFadeMs = 8000;
 // Plays the effect. Every call is independent of the others.
 void explode(const Request& request);
 
+// Only the dark dust squares (8 to 15) thrown from a point, into groups'
+// `background`: the bombs draw the rest of their blast with their own art.
+void darkDust(double x, double y);
+
 }  // namespace explode

@@ -6,6 +6,15 @@
 #include "levelObjects/platform.h"
 #include "levelObjects/spikes.h"
 #include "levelObjects/tube.h"
+#include "levelObjects/lightPlatform.h"
+#include "levelObjects/onOff.h"
+#include "levelObjects/spinner.h"
+#include "levelObjects/glass.h"
+#include "levelObjects/warp.h"
+#include "levelObjects/blastBarrel.h"
+#include "levelObjects/blastGate.h"
+#include "levelObjects/bomb.h"
+#include "levelObjects/shortBomb.h"
 
 namespace levelObjects {
 
@@ -36,6 +45,32 @@ std::map<std::string, Build> builds() {
   for (int k = 1; k <= 3; ++k)
     b["spikey0" + std::to_string(k)] = [k](const ObjectRecord*) -> LevelObjectPtr { return spikes::create(k); };
   b["tube"] = [](const ObjectRecord*) -> LevelObjectPtr { return tube::create(); };
+  for (const char* size : {"Long", "Short"}) {
+    const std::string lower = size == std::string("Long") ? "long" : "short";
+    b[lower + "LightPlatform"] = [size](const ObjectRecord*) -> LevelObjectPtr { return lightPlatform::create(size); };
+    b[lower + "LightPlatformSided"] = [size](const ObjectRecord*) -> LevelObjectPtr {
+      return lightPlatform::create(size, true);
+    };
+    b[lower + "Glass"] = [size](const ObjectRecord*) -> LevelObjectPtr { return glass::create(size); };
+    b[lower + "GlassHeavy"] = [size](const ObjectRecord*) -> LevelObjectPtr { return glass::create(size, false, true); };
+  }
+  b["longGlassOneSide"] = [](const ObjectRecord*) -> LevelObjectPtr { return glass::create("Long", true); };
+  b["shortGlassOneSine"] = [](const ObjectRecord*) -> LevelObjectPtr { return glass::create("Short", true); };
+  const auto block = [](onOff::Options o) {
+    return [o](const ObjectRecord*) -> LevelObjectPtr { return onOff::create("Long", o); };
+  };
+  b["onOff"] = block({});
+  b["onTrigger"] = block({.triggered = true});
+  b["onTriggerEnabled"] = block({.triggered = true, .enabled = true});
+  b["onTriggerHidden"] = block({.triggered = true, .hidden = true});
+  b["onTriggerEnabledFlyThrough"] = block({.triggered = true, .enabled = true, .flyThrough = true});
+  b["spinner"] = [](const ObjectRecord*) -> LevelObjectPtr { return spinner::create("Long"); };
+  b["spinnerShort"] = [](const ObjectRecord*) -> LevelObjectPtr { return spinner::create("Short"); };
+  b["warp"] = [](const ObjectRecord*) -> LevelObjectPtr { return warp::create(); };
+  b["blaster"] = [](const ObjectRecord*) -> LevelObjectPtr { return blastBarrel::create(false); };
+  b["blasterAuto"] = [](const ObjectRecord*) -> LevelObjectPtr { return blastGate::create(); };
+  b["exploder"] = [](const ObjectRecord*) -> LevelObjectPtr { return bomb::create("exploder"); };
+  b["exploderShort"] = [](const ObjectRecord*) -> LevelObjectPtr { return shortBomb::create(); };
   return b;
 }
 

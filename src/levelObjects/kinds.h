@@ -9,6 +9,14 @@
 //   "gameboy"                                        gameboy.h
 //   "spikey01".."spikey03"                           spikes.h, kinds 1 to 3
 //   "tube"                                           tube.h
+//   "longLightPlatform" "shortLightPlatform" (+"Sided") lightPlatform.h
+//   "onOff" "onTrigger" "onTriggerEnabled" "onTriggerHidden"
+//   "onTriggerEnabledFlyThrough"                     onOff.h
+//   "spinner" "spinnerShort"                         spinner.h
+//   "longGlass" "shortGlass" (+"Heavy"), "longGlassOneSide" "shortGlassOneSine"  glass.h
+//   "warp"                                           warp.h
+//   "blaster", "blasterAuto"                         blastBarrel.h, blastGate.h
+//   "exploder", "exploderShort"                      bomb.h, shortBomb.h
 #pragma once
 #include <functional>
 #include <map>

@@ -2,10 +2,14 @@
 
 #include "engine/core/random.h"
 #include "engine/core/stage.h"
+#include "engine/physics/physics.h"
 #include "engine/time/timers.h"
 #include "foundation/colorSchemes.h"
+#include "foundation/gameVars.h"
+#include "foundation/helperFunctions.h"
 #include "foundation/groups.h"
 #include "foundation/spriteManager.h"
+#include "playCore/effects.h"
 #include "playCore/gameLogic.h"
 
 namespace objectLook {
@@ -85,6 +89,28 @@ void pop(const LevelObjectPtr& object) {
         if (o && !o->noPop) o->setVisible(!o->isVisible());
       },
       kPopToggles);
+}
+
+void addBody(LevelObject& object, engine::physics::FixtureDef fixture, double density, bool sensor) {
+  if (!engine::physics::isStarted()) return;
+  fixture.density = float(density);
+  fixture.friction = 0.1f;
+  fixture.bounce = 0.1f;
+  fixture.isSensor = sensor;
+  engine::physics::addBody(object.self(), engine::physics::BodyType::dynamicBody, {fixture});
+}
+
+Point shakeStep(const engine::GroupPtr& look) {
+  const Point offset = helperFunctions::getPower(randomInt(1, 360), randomInt(1, 3));
+  if (look) look->setPosition(float(offset.x), float(offset.y));
+  return offset;
+}
+
+void flashAndShake() {
+  if (auto fx = gameVars.fx) {
+    fx->screenFlash();
+    fx->shakeScreen();
+  }
 }
 
 int randomInt(int lo, int hi) { return engine::random::intRange(lo, hi); }

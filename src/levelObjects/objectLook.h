@@ -15,6 +15,7 @@
 
 #include "engine/display/display_object.h"
 #include "engine/display/sprite.h"
+#include "engine/physics/body.h"
 #include "levelObjects/levelObject.h"
 
 namespace objectLook {
@@ -51,6 +52,18 @@ engine::GroupPtr backgroundDetails(const engine::NodePtr& fallback = nullptr);
 void pop(const LevelObjectPtr& object);
 inline constexpr double kPopStepMs = 30;
 inline constexpr int kPopToggles = 21;
+
+// The dynamic body every block of this folder has: friction 0.1, bounce 0.1,
+// the density given, a sensor when asked. Nothing without a physics world
+// (the tools build objects without one).
+void addBody(LevelObject& object, engine::physics::FixtureDef fixture, double density, bool sensor = false);
+
+// One step of a countdown shake: the look moves to a random 1 to 3 px in a
+// random whole-degree direction; the offset is returned for `jiggling`.
+Point shakeStep(const engine::GroupPtr& look);
+// The level's screen flash and shake, each when the gameplay scene's effects
+// object has it (outside a level there is none and both are skipped).
+void flashAndShake();
 
 // A whole number drawn evenly from lo to hi, both included; a fraction drawn
 // in tenths (0.4 to 0.9 gives one of 0.4, 0.5, ... 0.9).

@@ -36,7 +36,7 @@ void parseProblems(const char* what, const ParseReport& r, const Captured& log, 
 void checkLevel(int id, const LevelRecord& level, bool played, std::vector<std::string>& out) {
   const std::string name = levelName(id);
   const int count = int(level.data.size());
-  int heroes = 0, endPoints = 0;
+  int heroes = 0, endPoints = 0, warps = 0;
   for (int i = 1; i <= count; ++i) {
     const ObjectRecord& o = level.data[i - 1];
     const std::string at = name + " object " + std::to_string(i);
@@ -47,6 +47,7 @@ void checkLevel(int id, const LevelRecord& level, bool played, std::vector<std::
       if (played && i != 1) out.push_back(at + ": the hero is not the first object");
     }
     if (o.kind == "endPoint1") ++endPoints;
+    if (o.kind == "warp") ++warps;
     if (o.waypoints) {
       Point from = o.pos;
       for (size_t w = 0; w < o.waypoints->size(); ++w) {
@@ -61,6 +62,8 @@ void checkLevel(int id, const LevelRecord& level, bool played, std::vector<std::
         if (p < 1 || p > count)
           out.push_back(at + ": linkedTo " + std::to_string(p) + " lies outside the level");
   }
+  // A lone warp has no exit: whatever it swallows stays hidden for good.
+  if (warps == 1) out.push_back(name + ": one warp (a level with warps holds at least two)");
   if (!played) return;
   if (dataParsing::numberOf(std::string_view(level.time)).value_or(99) == 99) out.push_back(name + ": no par time");
   if (heroes != 1) out.push_back(name + ": " + std::to_string(heroes) + " heroes (one wanted)");

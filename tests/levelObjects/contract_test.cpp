@@ -120,41 +120,7 @@ TEST_F(InPlay, ADelayedEndPointHitFindsItsEndPointGoneAndDoesNothing) {
 
 // ---- with the builder -----------------------------------------------------------------
 
-class Built : public KindsTest {
- protected:
-  void SetUp() override {
-    KindsTest::SetUp();
-    objectData::init();
-    for (auto& [kind, build] : levelObjects::builds()) objectData::data[kind].build = build;
-    levelData::data.clear();
-  }
-  void TearDown() override {
-    if (builder) builder->destroy();
-    builder.reset();
-    levelData::data.clear();
-    objectData::init();
-    KindsTest::TearDown();
-  }
-  void level(ObjectList objects) {
-    LevelRecord r;
-    r.id = "1";
-    r.time = "10";
-    r.rank = "-1";
-    r.data = std::move(objects);
-    gameVars.levelData[1] = std::move(r);
-    levelData::init();
-    builder = generateLevel::generate(1);
-    builder->setGroup(groups::get().background);
-  }
-  static ObjectRecord at(const std::string& kind, double x, double y, std::optional<std::vector<int>> links = {}) {
-    ObjectRecord r;
-    r.kind = kind;
-    r.pos = {x, y};
-    r.linkedTo = std::move(links);
-    return r;
-  }
-  LevelBuilderPtr builder;
-};
+class Built : public kindsTesting::BuiltLevel<KindsTest> {};
 
 TEST_F(Built, ARecordThatBuildsNothingShiftsNeitherLinksNorRecordPositions) {
   // Record 2 has no build; record 4 links to record 3.

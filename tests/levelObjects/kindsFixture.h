@@ -16,8 +16,12 @@
 #include "foundation/groups.h"
 #include "foundation/playerData.h"
 #include "foundation/spriteManager.h"
+#include "levelObjects/kinds.h"
 #include "levelObjects/levelObject.h"
 #include "playCore/gameLogic.h"
+#include "playCore/generateLevel.h"
+#include "playCore/levelData.h"
+#include "playCore/objectData.h"
 #include "support/harness.h"
 
 namespace kindsTesting {
@@ -111,6 +115,45 @@ class KindsTest : public ::testing::Test {
 
   support::Harness harness;
   HeroLog heroLog;
+};
+
+// A fixture (on top of Base, a KindsTest) that builds a level from object
+// records through the catalogue, with this folder's builds, and the builder.
+template <class Base>
+class BuiltLevel : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    objectData::init();
+    for (auto& [kind, build] : levelObjects::builds()) objectData::data[kind].build = build;
+    levelData::data.clear();
+  }
+  void TearDown() override {
+    if (builder) builder->destroy();
+    builder.reset();
+    levelData::data.clear();
+    objectData::init();
+    Base::TearDown();
+  }
+  void level(ObjectList objects) {
+    LevelRecord r;
+    r.id = "1";
+    r.time = "10";
+    r.rank = "-1";
+    r.data = std::move(objects);
+    gameVars.levelData[1] = std::move(r);
+    levelData::init();
+    builder = generateLevel::generate(1);
+    builder->setGroup(groups::get().background);
+  }
+  static ObjectRecord at(const std::string& kind, double x, double y, std::optional<std::vector<int>> links = {}) {
+    ObjectRecord r;
+    r.kind = kind;
+    r.pos = {x, y};
+    r.linkedTo = std::move(links);
+    return r;
+  }
+  LevelBuilderPtr builder;
 };
 
 }  // namespace kindsTesting

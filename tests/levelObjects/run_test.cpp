@@ -27,6 +27,9 @@
 #include "game/options.h"
 #include "game/program.h"
 #include "boss/boss.h"
+#include "levelObjects/bomb.h"
+#include "levelObjects/glass.h"
+#include "levelObjects/onOff.h"
 #include "playCore/gameLogic.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
@@ -186,6 +189,68 @@ TEST_F(RunFromStart, ALaunchIntoSpikesKillsAndTheRestartBeginsTheRunAgain) {
   EXPECT_EQ(playerData.getScore("world1run4"), 0);
   // And the restarted run plays on.
   EXPECT_EQ(player_->playLevel(), AutoPlayer::Outcome::won) << joined(player_->trace);
+}
+
+// The test levels of the switching and firing blocks (stage 2, runs 1 and 2,
+// levels 301 to 310): each is built by the gameplay scene, sits a second
+// without input, and is then played by the player program for five seconds.
+// Nothing may be swallowed, set off or wrecked by where it was placed, and
+// nothing may log a failure. Whatever the player program achieves, the walk
+// goes on: the run's order is pointed at the next level, which a win, or a
+// death (the hero's, if it still lives) and the restart, then builds.
+TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors) {
+  start("2:1");
+  ASSERT_TRUE(levelBuilt(1));
+  ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{301, 302, 303, 304, 305}));
+  for (int id = 301; id <= 310; ++id) {
+    SCOPED_TRACE("level " + std::to_string(id));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+          auto view = support::readLevel();
+          return gameVars.generatedLevel == id && view.hero && !view.hero->isDead && !view.hero->completed;
+        },
+        60 * 15));
+    const size_t logged = engine::log::lines().size();
+    step(60);
+    for (const auto& o : gameVars.levelObjects) {
+      if (!o || o->isPlayer) continue;
+      EXPECT_TRUE(o->isWarp || !o->noWarp) << o->kind << " was swallowed by a warp";
+      EXPECT_TRUE(o->isVisible()) << o->kind << " was hidden or wrecked";
+      if (auto b = std::dynamic_pointer_cast<bomb::Block>(o)) {
+        EXPECT_FALSE(b->exploded) << o->kind << " went off";
+      }
+      if (auto g = std::dynamic_pointer_cast<glass::Glass>(o)) {
+        EXPECT_FALSE(g->smashed) << o->kind;
+      }
+    }
+    auto view = support::readLevel();
+    ASSERT_TRUE(view.hero);
+    EXPECT_FALSE(view.hero->isDead);
+    EXPECT_EQ(view.held, gameVars.levelObjects[1]) << "the hero stands on its start platform";
+
+    // What comes next, whichever way this level ends.
+    gameVars.levelOrder.assign(10, id < 310 ? id + 1 : 301);
+    const long until = program_->app().frameNumber() + 5 * 60;
+    auto outcome = AutoPlayer::Outcome::stuck;
+    while (program_->app().frameNumber() < until && outcome == AutoPlayer::Outcome::stuck) {
+      outcome = player_->playLevel(1);
+      if (outcome == AutoPlayer::Outcome::stuck) step(30);
+    }
+    const auto& lines = engine::log::lines();
+    for (size_t i = std::min(logged, lines.size()); i < lines.size(); ++i)
+      for (const char* bad : {"rror", "issing", "not loaded", "nknown", "lacks"})
+        EXPECT_EQ(lines[i].find(bad), std::string::npos) << "logged: " << lines[i];
+    std::printf("level %d: %s%s\n", id,
+                outcome == AutoPlayer::Outcome::won ? "won" : outcome == AutoPlayer::Outcome::died ? "died" : "played",
+                joined(player_->trace).c_str());
+    player_->trace.clear();
+    if (id == 310) break;
+    if (outcome == AutoPlayer::Outcome::won) continue;
+    view = support::readLevel();
+    if (view.hero && !view.hero->isDead) levelObject::call(view.hero->die, *view.hero, false, false);
+    step(90);
+    engine::input::injectTap(float(globals::C.x), float(globals::C.y));
+  }
 }
 
 }  // namespace

@@ -111,6 +111,9 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
          p.push_back(json::array({2, 40}));
        },
        "linkedTo 40 lies outside the level"},
+      {"a lone warp",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"warp", 0, 300, 300})); },
+       "level 12: one warp"},
       {"a tutorial level missing its par", [](DataCheckTest& t) { t.levels[467][1] = 99; }, "level 468: no par time"},
       {"a developer run naming a missing level",
        [](DataCheckTest& t) { t.runs[0]["data"]["data"].push_back(9999); }, "lists level 9999, which does not exist"},

@@ -73,6 +73,17 @@ Look lookOf(const std::string& kind) {
   if (kind == "gameboy") return {0, 0, 20, 0.2, 0.9, 0.3};
   if (kind == "player1") return {0, 0, 8, 1, 0.85, 0.1};
   if (kind == "endPoint1") return {0, 0, 80, 0.7, 0.3, 1};
+  // Light platforms, glass, spinners and on/off blocks share the platform sizes.
+  const bool isShort = kind.rfind("short", 0) == 0 || kind == "spinnerShort";
+  if (kind.find("LightPlatform") != std::string::npos) return {isShort ? 60.0 : 120.0, 20, 0, 0.6, 0.9, 0.95};
+  if (kind.find("Glass") != std::string::npos) return {isShort ? 60.0 : 120.0, 20, 0, 0.7, 0.95, 1};
+  if (kind == "spinner" || kind == "spinnerShort") return {isShort ? 60.0 : 120.0, 20, 0, 0.95, 0.75, 0.3};
+  if (kind == "onOff" || kind.rfind("onTrigger", 0) == 0) return {120, 20, 0, 0.5, 0.7, 0.5};
+  if (kind == "warp") return {0, 0, 30, 0.5, 0.3, 0.9};
+  if (kind == "blaster") return {0, 0, 10, 0.9, 0.5, 0.2};
+  if (kind == "blasterAuto") return {0, 0, 16, 0.9, 0.6, 0.3};
+  if (kind == "exploder") return {98, 18, 0, 0.95, 0.4, 0.3, true};
+  if (kind == "exploderShort") return {54, 18, 0, 0.95, 0.4, 0.3, true};
   return {0, 0, 6, 0.6, 0.6, 0.6};
 }
 
