@@ -1,11 +1,15 @@
 #include "levelObjects/kinds.h"
 
 #include "foundation/helperFunctions.h"
+#include "levelObjects/bubble.h"
+#include "levelObjects/drifter.h"
 #include "levelObjects/endPoint.h"
 #include "levelObjects/gameboy.h"
 #include "levelObjects/platform.h"
+#include "levelObjects/rocket.h"
 #include "levelObjects/spikes.h"
 #include "levelObjects/tube.h"
+#include "levelObjects/veskel.h"
 
 namespace levelObjects {
 
@@ -36,6 +40,10 @@ std::map<std::string, Build> builds() {
   for (int k = 1; k <= 3; ++k)
     b["spikey0" + std::to_string(k)] = [k](const ObjectRecord*) -> LevelObjectPtr { return spikes::create(k); };
   b["tube"] = [](const ObjectRecord*) -> LevelObjectPtr { return tube::create(); };
+  b["drifter"] = [](const ObjectRecord*) -> LevelObjectPtr { return drifter::create(); };
+  b["veskel"] = [](const ObjectRecord*) -> LevelObjectPtr { return veskel::create(); };
+  b["bubble"] = [](const ObjectRecord*) -> LevelObjectPtr { return bubble::create(); };
+  b["rocket"] = [](const ObjectRecord*) -> LevelObjectPtr { return rocket::create(); };
   return b;
 }
 

@@ -9,6 +9,8 @@
 //   "gameboy"                                        gameboy.h
 //   "spikey01".."spikey03"                           spikes.h, kinds 1 to 3
 //   "tube"                                           tube.h
+//   "drifter" "veskel" "bubble" "rocket"             drifter.h, veskel.h, bubble.h, rocket.h
+//   (the bumper, bumper.h, has no catalogue kind and no build here)
 #pragma once
 #include <functional>
 #include <map>
