@@ -5,6 +5,7 @@
 #include "engine/time/tweens.h"
 #include "foundation/helperFunctions.h"
 #include "levelObjects/objectLook.h"
+#include "levelObjects/rideParts.h"
 #include "playCore/controller.h"
 
 namespace bubble {
@@ -57,11 +58,7 @@ void addWobbler(Bubble& b, const engine::NodePtr& node, const engine::NodePtr& t
 
 void init(LevelObject& self) {
   Bubble& b = as(self);
-  if (b.stepListener) engine::enterFrame::remove(b.stepListener);
-  std::weak_ptr<Bubble> weak = std::static_pointer_cast<Bubble>(b.self());
-  b.stepListener = engine::enterFrame::add(b.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto bb = weak.lock()) bb->step();
-  });
+  rideParts::everyFrame(b, b.stepListener, &Bubble::step);
 }
 
 void functionOnLand(LevelObject& self, LevelObject& hero) {
@@ -80,8 +77,7 @@ void destroy(LevelObject& self) {
   Bubble& b = as(self);
   if (b.innerPool) b.innerPool->destroy();
   if (b.outerPool) b.outerPool->destroy();
-  if (b.stepListener) engine::enterFrame::remove(b.stepListener);
-  b.stepListener = 0;
+  rideParts::stopEveryFrame(b.stepListener);
   for (auto& w : b.wobblers) {
     tweens::cancelAllOf(w->node);
     if (w->twin) tweens::cancelAllOf(w->twin);
@@ -179,15 +175,8 @@ BubblePtr create() {
                                      return square(layer, 0, 0, randomInt(8, 14), false);
                                    }});
 
-  if (engine::physics::isStarted()) {
-    const float h = float(kSide / 2);
-    auto fixture = engine::physics::FixtureDef::polygon({{-h, -h}, {h, -h}, {h, h}, {-h, h}});
-    fixture.density = float(kDensity);
-    fixture.friction = 0.1f;
-    fixture.bounce = 0.1f;
-    fixture.isSensor = true;
-    engine::physics::addBody(b, engine::physics::BodyType::dynamicBody, {fixture});
-  }
+  const float h = float(kSide / 2);
+  rideParts::addBody(b, engine::physics::FixtureDef::polygon({{-h, -h}, {h, -h}, {h, h}, {-h, h}}), kDensity, true);
   b->shape = Size{kSide, kSide};
   b->canBeGrabbed = true;
   b->forceLandingPoint = Point{0, 0};

@@ -6,6 +6,7 @@
 #include "foundation/helperFunctions.h"
 #include "levelObjects/craftEffects.h"
 #include "levelObjects/objectLook.h"
+#include "levelObjects/rideParts.h"
 
 namespace bumper {
 namespace {
@@ -80,14 +81,9 @@ BumperPtr create() {
   b->sparks = craftEffects::squarePool(kSparkPool, 8, 24);
   b->length = kLengthFactor * objectLook::frameSize(Sheet::objects, "platformBumperLayer01").width;
 
-  if (engine::physics::isStarted()) {
-    auto fixture = engine::physics::FixtureDef::box(float(b->length), float(kThickness));
-    fixture.density = float(kDensity);
-    fixture.friction = 0.1f;
-    fixture.bounce = 0.1f;
-    if (auto body = engine::physics::addBody(b, engine::physics::BodyType::dynamicBody, {fixture}))
-      body->setAngularDamping(float(kAngularDamping));
-  }
+  if (auto body = rideParts::addBody(b, engine::physics::FixtureDef::box(float(b->length), float(kThickness)), kDensity,
+                                     false))
+    body->setAngularDamping(float(kAngularDamping));
   b->isBumper = true;
   b->blocksLazer = true;
   b->triggersExplosion = true;

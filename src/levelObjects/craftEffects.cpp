@@ -132,6 +132,25 @@ void blowUp(const LevelObjectPtr& craft) {
               }});
 }
 
+void wreckFlicker(const LevelObjectPtr& craft, std::function<void(LevelObject&)> done) {
+  LevelObjectWeak weak = craft;
+  timers::performWithDelay(craft, kFlickerAfterMs, [weak, done] {
+    auto c = weak.lock();
+    if (!c) return;
+    timers::performWithDelay(
+        kFlickerStepMs,
+        [weak, done](const timers::TimerEvent& e) {
+          auto c = weak.lock();
+          if (!c) return;
+          c->setVisible(!c->isVisible());
+          if (e.count < kFlickers) return;
+          done(*c);
+          impactFlash(c->x(), c->y());
+        },
+        {.iterations = kFlickers, .owner = c});
+  });
+}
+
 void impactFlash(double x, double y) {
   sounds::play("transportImpact0" + std::to_string(randomInt(1, 3)));
   auto layer = objectLook::background();

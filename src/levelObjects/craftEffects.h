@@ -8,6 +8,8 @@
 // Everything goes into the background layer. Every delayed step holds its
 // pieces weakly, so a craft torn down mid-effect leaves nothing behind.
 #pragma once
+#include <functional>
+
 #include "engine/core/node.h"
 #include "foundation/pool.h"
 #include "levelObjects/levelObject.h"
@@ -59,5 +61,11 @@ void darkDustCloud(const LevelObjectPtr& craft);
 void blowUp(const LevelObjectPtr& craft);
 // "transportImpact0" 1 to 3 and two blinking squares at (x, y).
 void impactFlash(double x, double y);
+// The end of a wreck: 300 ms on, the craft's visibility toggles every 30 ms,
+// 10 times (so it ends as it was), and then `done` runs on the craft and the
+// impact flash goes off where it is. Nothing once the craft is gone.
+inline constexpr double kFlickerAfterMs = 300, kFlickerStepMs = 30;
+inline constexpr int kFlickers = 10;
+void wreckFlicker(const LevelObjectPtr& craft, std::function<void(LevelObject&)> done);
 
 }  // namespace craftEffects

@@ -15,6 +15,7 @@
 #include "foundation/sounds.h"
 #include "levelObjects/craftEffects.h"
 #include "levelObjects/objectLook.h"
+#include "levelObjects/rideParts.h"
 #include "playCore/controller.h"
 
 namespace drifter {
@@ -58,11 +59,7 @@ void playAll(Drifter& d, bool on) {
 
 void init(LevelObject& self) {
   Drifter& d = as(self);
-  if (d.stepListener) engine::enterFrame::remove(d.stepListener);
-  auto weak = weakOf(d);
-  d.stepListener = engine::enterFrame::add(d.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto dd = weak.lock()) dd->step();
-  });
+  rideParts::everyFrame(d, d.stepListener, &Drifter::step);
   d.heading = ease::create(d.rotation(), true);
   d.travel = ease::create(d.rotation(), true);
 }
@@ -121,8 +118,7 @@ void destroy(LevelObject& self) {
   if (d.burstPool) d.burstPool->destroy();
   if (d.exhaustPool) d.exhaustPool->destroy();
   d.stopEngine();
-  if (d.stepListener) engine::enterFrame::remove(d.stepListener);
-  d.stepListener = 0;
+  rideParts::stopEveryFrame(d.stepListener);
   timers::cancelAllOf(d.self());
   tweens::cancelAllOf(d.self());
 }
@@ -195,23 +191,11 @@ void Drifter::wreck() {
   halted = true;
   for (auto& l : layers) objectLook::tint(l, "playerDead");
   craftEffects::blowUp(self());
-  auto weak = weakOf(*this);
-  timers::performWithDelay(self(), kWreckFlickerAfterMs, [weak] {
-    auto d = weak.lock();
-    if (!d) return;
-    timers::performWithDelay(
-        kWreckFlickerMs,
-        [weak](const timers::TimerEvent& e) {
-          auto d = weak.lock();
-          if (!d) return;
-          d->setVisible(!d->isVisible());
-          if (e.count < kWreckFlickers) return;
-          d->showPilot(false);
-          playAll(*d, false);
-          d->halted = true;
-          craftEffects::impactFlash(d->x(), d->y());
-        },
-        {.iterations = kWreckFlickers, .owner = d});
+  craftEffects::wreckFlicker(self(), [](LevelObject& o) {
+    Drifter& d = as(o);
+    d.showPilot(false);
+    playAll(d, false);
+    d.halted = true;
   });
 }
 
@@ -237,14 +221,7 @@ DrifterPtr create() {
   d->burstPool = craftEffects::squarePool(kBurstPool, 8, 24);
   d->exhaustPool = craftEffects::squarePool(kExhaustPool, 10, 24);
 
-  if (engine::physics::isStarted()) {
-    auto fixture = engine::physics::FixtureDef::circle(float(kRadius));
-    fixture.density = float(kDensity);
-    fixture.friction = 0.1f;
-    fixture.bounce = 0.1f;
-    fixture.isSensor = true;
-    engine::physics::addBody(d, engine::physics::BodyType::dynamicBody, {fixture});
-  }
+  rideParts::addBody(d, engine::physics::FixtureDef::circle(float(kRadius)), kDensity, true);
   d->isDrifter = true;
   d->canBeGrabbed = true;
   d->forceLandingPoint = Point{0, 0};

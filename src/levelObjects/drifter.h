@@ -44,8 +44,6 @@ inline constexpr float kTrailWidth = 3;
 inline constexpr double kTrailFadeMs = 500;
 inline constexpr int kExhaustChance = 4;  // 1 in 4 frames
 inline constexpr int kBurstPool = 15, kExhaustPool = 25;
-inline constexpr double kWreckFlickerAfterMs = 300, kWreckFlickerMs = 30;
-inline constexpr int kWreckFlickers = 10;
 inline constexpr int kLayers = 10, kHullLayers = 3;
 
 // The engine loop's pitch: 1 + 4 x speed / 850 - 0.013 x |turn difference|.

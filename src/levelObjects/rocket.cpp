@@ -10,6 +10,7 @@
 #include "foundation/sounds.h"
 #include "levelObjects/explode.h"
 #include "levelObjects/objectLook.h"
+#include "levelObjects/rideParts.h"
 #include "playCore/effects.h"
 
 namespace rocket {
@@ -67,11 +68,7 @@ void stopSound(Rocket& r) {
 
 void init(LevelObject& self) {
   Rocket& r = as(self);
-  if (r.stepListener) engine::enterFrame::remove(r.stepListener);
-  auto weak = weakOf(r);
-  r.stepListener = engine::enterFrame::add(r.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto rr = weak.lock()) rr->step();
-  });
+  rideParts::everyFrame(r, r.stepListener, &Rocket::step);
 }
 
 void functionOnLand(LevelObject& self, LevelObject&) {
@@ -108,8 +105,7 @@ void destroy(LevelObject& self) {
   for (auto& [name, id] : r.timers) etimers::cancel(id);
   r.timers.clear();
   etimers::cancelAllOf(r.self());
-  if (r.stepListener) engine::enterFrame::remove(r.stepListener);
-  r.stepListener = 0;
+  rideParts::stopEveryFrame(r.stepListener);
   for (auto& l : r.layers) {
     tweens::cancelAllOf(l);
     l->removeSelf();
@@ -190,13 +186,7 @@ RocketPtr create() {
                                        return objectLook::sprite(layer, Sheet::signs, "lightingParticle01", "lightDust");
                                      }});
 
-  if (engine::physics::isStarted()) {
-    auto fixture = engine::physics::FixtureDef::box(float(r->w), float(r->h));
-    fixture.density = float(kDensity);
-    fixture.friction = 0.1f;
-    fixture.bounce = 0.1f;
-    engine::physics::addBody(r, engine::physics::BodyType::dynamicBody, {fixture});
-  }
+  rideParts::addBody(r, engine::physics::FixtureDef::box(float(r->w), float(r->h)), kDensity, false);
   r->canBeGrabbed = true;
   r->blocksLazer = true;
   r->noJumpEffect = true;

@@ -10,6 +10,7 @@
 #include "foundation/sounds.h"
 #include "levelObjects/craftEffects.h"
 #include "levelObjects/objectLook.h"
+#include "levelObjects/rideParts.h"
 #include "playCore/controller.h"
 
 namespace veskel {
@@ -21,7 +22,6 @@ using objectLook::randomInt;
 using objectLook::Sheet;
 
 Veskel& as(LevelObject& o) { return static_cast<Veskel&>(o); }
-std::weak_ptr<Veskel> weakOf(Veskel& v) { return std::static_pointer_cast<Veskel>(v.self()); }
 
 void playAll(Veskel& v, bool on) {
   for (auto& l : v.layers) on ? l->play() : l->pause();
@@ -29,11 +29,7 @@ void playAll(Veskel& v, bool on) {
 
 void init(LevelObject& self) {
   Veskel& v = as(self);
-  if (v.stepListener) engine::enterFrame::remove(v.stepListener);
-  auto weak = weakOf(v);
-  v.stepListener = engine::enterFrame::add(v.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto vv = weak.lock()) vv->step();
-  });
+  rideParts::everyFrame(v, v.stepListener, &Veskel::step);
   v.baseHeight = v.y();
   // A reset in place runs init before the builder puts the craft back, so
   // the base line is taken again wherever the builder places it.
@@ -85,8 +81,7 @@ void destroy(LevelObject& self) {
   Veskel& v = as(self);
   v.stopJet();
   if (v.exhaustPool) v.exhaustPool->destroy();
-  if (v.stepListener) engine::enterFrame::remove(v.stepListener);
-  v.stepListener = 0;
+  rideParts::stopEveryFrame(v.stepListener);
   timers::cancelAllOf(v.self());
   tweens::cancelAllOf(v.self());
 }
@@ -121,22 +116,9 @@ void Veskel::wreck() {
   canBeGrabbed = false;
   craftEffects::blowUp(self());
   stopJet();
-  auto weak = weakOf(*this);
-  timers::performWithDelay(self(), kWreckFlickerAfterMs, [weak] {
-    auto v = weak.lock();
-    if (!v) return;
-    timers::performWithDelay(
-        kWreckFlickerMs,
-        [weak](const timers::TimerEvent& e) {
-          auto v = weak.lock();
-          if (!v) return;
-          v->setVisible(!v->isVisible());
-          if (e.count < kWreckFlickers) return;
-          v->inner->setVisible(true);
-          v->halted = true;
-          craftEffects::impactFlash(v->x(), v->y());
-        },
-        {.iterations = kWreckFlickers, .owner = v});
+  craftEffects::wreckFlicker(self(), [](LevelObject& o) {
+    as(o).inner->setVisible(true);
+    as(o).halted = true;
   });
 }
 
@@ -156,15 +138,8 @@ VeskelPtr create() {
   playAll(*v, false);
   v->exhaustPool = craftEffects::squarePool(kExhaustPool, 8, 24);
 
-  if (engine::physics::isStarted()) {
-    auto fixture = engine::physics::FixtureDef::circle(float(kRadius));
-    fixture.density = float(kDensity);
-    fixture.friction = 0.1f;
-    fixture.bounce = 0.1f;
-    fixture.isSensor = true;
-    if (auto body = engine::physics::addBody(v, engine::physics::BodyType::dynamicBody, {fixture}))
-      body->setFixedRotation(true);
-  }
+  if (auto body = rideParts::addBody(v, engine::physics::FixtureDef::circle(float(kRadius)), kDensity, true))
+    body->setFixedRotation(true);  // the craft sets its own tilt
   v->canBeGrabbed = true;
   v->forceLandingPoint = Point{0, 0};
   v->landingAngle = 0;

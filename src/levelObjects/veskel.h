@@ -41,8 +41,6 @@ inline constexpr double kHeightRate = 0.05, kHeightFactor = -2, kTiltFactor = 3;
 inline constexpr int kExhaustChance = 2;  // 1 in 2 frames
 inline constexpr int kExhaustPool = 30;
 inline constexpr int kJetChannel = 4;     // reserved (sounds.h)
-inline constexpr double kWreckFlickerAfterMs = 300, kWreckFlickerMs = 30;
-inline constexpr int kWreckFlickers = 10;
 inline constexpr int kLayers = 7, kInnerLayers = 5;
 
 class Veskel : public LevelObject {

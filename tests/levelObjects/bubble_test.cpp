@@ -21,13 +21,7 @@ int inUse(const pool::PoolPtr& p) {
 
 class Bubbles : public RidesTest {
  protected:
-  std::shared_ptr<Bubble> ridden(double y = -200) {
-    hero = spawnHero(0, 200);
-    auto b = build<Bubble>("bubble", 0, y);
-    ride(hero, b);
-    return b;
-  }
-  player::PlayerPtr hero;
+  std::shared_ptr<Bubble> ridden(double y = -200) { return rideNew<Bubble>("bubble", 0, y); }
 };
 
 TEST_F(Bubbles, DeclaresAJellyRideInTheTopLayer) {

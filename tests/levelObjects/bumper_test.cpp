@@ -30,7 +30,7 @@ class BumperSpeeds : public Bumpers, public ::testing::WithParamInterface<Multip
 
 TEST_P(BumperSpeeds, TheHeroIsThrownBackAtSixHundredTimesItsRaisedMultiplier) {
   auto b = plate();
-  auto hero = spawnHero(0, 0);
+  hero = spawnHero(0, 0);
   hero->setGrab(false);  // let go, and fly up at the plate
   for (int i = 0; i < GetParam().raises; ++i) hero->increaseJumpMultiplier();
   hero->setLinearVelocity(0, -300);
@@ -65,7 +65,7 @@ TEST_F(Bumpers, ItHasAThinPlateBodyAndSnapsItsHalvesApartWithItsLightsOn) {
 
 TEST_F(Bumpers, ASecondTouchWithinTheTenMillisecondsIsIgnored) {
   auto b = plate();
-  auto hero = spawnHero(0, 0);
+  hero = spawnHero(0, 0);
   hero->relectedAngle = 90;
   const double before = hero->getJumpMultiplier();
   levelObject::call(b->functionOnHit, *b, *hero, nullptr);
@@ -78,7 +78,7 @@ TEST_F(Bumpers, ASecondTouchWithinTheTenMillisecondsIsIgnored) {
 
 TEST_F(Bumpers, AHitWithoutAReflectedAngleLeavesThePlateArmed) {
   auto b = plate();
-  auto hero = spawnHero(0, 0);
+  hero = spawnHero(0, 0);
   hero->relectedAngle.reset();
   const double before = hero->getJumpMultiplier();
   levelObject::call(b->functionOnHit, *b, *hero, nullptr);

@@ -19,13 +19,7 @@ using kindsTesting::RidesTest;
 class Drifters : public RidesTest {
  protected:
   // A hero on a drifter parked above it, away from everything else.
-  std::shared_ptr<Drifter> ridden(double x = 0, double y = -200) {
-    hero = spawnHero(x, 200);
-    auto d = build<Drifter>("drifter", x, y);
-    ride(hero, d);
-    return d;
-  }
-  player::PlayerPtr hero;
+  std::shared_ptr<Drifter> ridden(double x = 0, double y = -200) { return rideNew<Drifter>("drifter", x, y); }
 };
 
 TEST_F(Drifters, DeclaresARideAtItsCentre) {

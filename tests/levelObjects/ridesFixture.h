@@ -96,6 +96,15 @@ class RidesTest : public KindsTest {
     ASSERT_EQ(hero->grabbedObject.lock(), o);
   }
 
+  // The hero spawned below a new object of the kind at (x, y), then riding it.
+  template <class T>
+  std::shared_ptr<T> rideNew(const std::string& kind, double x, double y) {
+    hero = spawnHero(x, 200);
+    auto o = build<T>(kind, x, y);
+    ride(hero, o);
+    return o;
+  }
+
   static double speedOf(const LevelObject& o) {
     const Point v = o.linearVelocity();
     return std::hypot(v.x, v.y);
@@ -111,6 +120,7 @@ class RidesTest : public KindsTest {
 
   collision::DispatcherPtr dispatcher;
   LevelObjectPtr start;  // what the hero spawned onto
+  player::PlayerPtr hero;
 };
 
 }  // namespace kindsTesting

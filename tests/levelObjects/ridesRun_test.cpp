@@ -5,63 +5,23 @@
 // nothing the levels use is missing (frames, sequences, sounds).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
-#include "foundation/gameVars.h"
-#include "game/options.h"
-#include "game/program.h"
 #include "levelObjects/drifter.h"
 #include "levelObjects/rocket.h"
 #include "levelObjects/veskel.h"
-#include "playCore/gameLogic.h"
 #include "playCore/gameplay.h"
-#include "support/autoPlayer.h"
-#include "support/foundationUnits.h"
-#include "support/harness.h"
+#include "runFixture.h"
 
 namespace {
 
 namespace scenes = engine::scenes;
 
-class RidesRun : public ::testing::Test {
+class RidesRun : public runTesting::RunFromStart {
  protected:
-  void SetUp() override {
-    docs_ = (std::filesystem::path(::testing::TempDir()) / ("tumbit-rides-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(docs_);
-    forget();
-  }
-  void TearDown() override {
-    program_.reset();
-    forget();
-    std::filesystem::remove_all(docs_);
-  }
-  static void forget() {
-    support::resetEngine();
-    engine::log::setEcho(false);
-    support::forgetFoundationUnits();
-    gameLogic = GameLogic{};
-  }
-  void step(int n = 1) { program_->app().step(n); }
-  bool stepUntil(const std::function<bool()>& pred, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      step();
-    }
-    return pred();
-  }
-  bool levelBuilt(int place) {
-    return stepUntil(
-        [&] {
-          if (gameVars.runCount != place || int(gameVars.levelOrder.size()) < place) return false;
-          return gameVars.generatedLevel == gameVars.levelOrder[size_t(place - 1)] && support::readLevel().hero;
-        },
-        60 * 10);
-  }
   // The run at `place`, entered as the stage screen enters a run, from a
   // scene of no consequence.
   void enter(int place, const std::vector<int>& order) {
@@ -71,9 +31,6 @@ class RidesRun : public ::testing::Test {
     gameVars.runCount = place;
     scenes::gotoScene(gameplay::kSceneName);
   }
-
-  std::string docs_;
-  std::unique_ptr<game::Program> program_;
 };
 
 bool setOff(const LevelObjectPtr& o) {
@@ -83,12 +40,8 @@ bool setOff(const LevelObjectPtr& o) {
 }
 
 TEST_F(RidesRun, EachTestLevelBuildsAndPlaysWithoutSettingItselfOff) {
-  auto parsed = game::parseOptions({"--headless", "--documents", docs_, "--run", "2:3"});
-  ASSERT_EQ(parsed.error, "");
-  program_ = std::make_unique<game::Program>(parsed.options);
-  ASSERT_TRUE(program_->start());
+  start("2:3");
   scenes::define("ridesIdle", scenes::Handlers{});
-  support::AutoPlayer player([this](int n) { step(n); });
 
   ASSERT_TRUE(levelBuilt(1));
   const std::vector<int> order = gameVars.levelOrder;
@@ -109,7 +62,7 @@ TEST_F(RidesRun, EachTestLevelBuildsAndPlaysWithoutSettingItselfOff) {
       if (HasFailure()) break;
     }
     EXPECT_TRUE(kinds) << "level " << id << " holds a ride";
-    player.playLevel(3);
+    player_->playLevel(3);
     step(60);
     for (const auto& line : engine::log::lines())
       for (const char* bad : {"has no frame", "no sequence", "no effect", "rror", "###"})

@@ -28,14 +28,8 @@ class Rockets : public RidesTest {
     RidesTest::TearDown();
   }
   // The hero lands on a rocket that points right, below it.
-  std::shared_ptr<Rocket> landed(double x = 0, double y = -200) {
-    hero = spawnHero(x, 200);
-    auto r = build<Rocket>("rocket", x, y);
-    ride(hero, r);
-    return r;
-  }
+  std::shared_ptr<Rocket> landed(double x = 0, double y = -200) { return rideNew<Rocket>("rocket", x, y); }
   void leave() { ASSERT_TRUE(hero->jump({.angle = 90})); }  // straight down, away from it
-  player::PlayerPtr hero;
 };
 
 TEST_F(Rockets, UnarmedItIsHeldStillWhateverItsRecordVelocity) {

@@ -18,14 +18,8 @@ using veskel::Veskel;
 
 class Veskels : public RidesTest {
  protected:
-  std::shared_ptr<Veskel> boarded(double y = -200) {
-    hero = spawnHero(0, 200);
-    auto v = build<Veskel>("veskel", 0, y);
-    ride(hero, v);
-    return v;
-  }
+  std::shared_ptr<Veskel> boarded(double y = -200) { return rideNew<Veskel>("veskel", 0, y); }
   static bool jetPlaying() { return bool(engine::audio::channelState(veskel::kJetChannel).sound); }
-  player::PlayerPtr hero;
 };
 
 TEST_F(Veskels, BoardingStartsTheJetAndTheCameraLooksAhead) {
