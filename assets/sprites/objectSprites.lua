@@ -233,14 +233,29 @@ F("missile", 16, 8, function() poly{0, 1, 11, 1, 16, 4, 11, 7, 0, 7}; rect(0, 0,
 F("ammoLayer01", 6, 6, function() circle(3, 3, 3) end)
 
 -- The Veskel craft: a saucer the hero can board. Layers: 1 hull, 2 dome,
--- 3 trim, 4 windows, 5 underside, 6 engine glow, 7 shadow.
+-- 3 trim, 4 windows, 5 underside, 6 rim and engine glow, 7 shadow. Until
+-- the hero boards only 6 and 7 show, so the rim draws the parked craft's
+-- outline: without it a waiting craft was a lone speck of glow.
+local function ellipseRing(cx, cy, rx, ry, t)
+  newpath()
+  evenodd(true)
+  ellipse(cx, cy, rx, ry, "path")
+  ellipse(cx, cy, rx - t, ry - t, "path")
+  fill()
+  evenodd(false)
+end
+local function veskelRim()
+  ellipseRing(35, 28, 16, 14, 2)
+  art.cut(function() rect(0, 28, 70, 42) end)  -- the dome's rim stops at the hull
+  ellipseRing(35, 38, 34, 12, 2)
+end
 local veskel = {
   function(f) ellipse(35, 38, 34, 12) end,
   function(f) ellipse(35, 28, 16, 14); art.cut(function() rect(0, 34, 70, 36) end) end,
   function(f) rect(4, 36, 62, 2) end,
   function(f) for i = 0, 4 do circle(13 + i * 11, 42, 2) end end,
   function(f) ellipse(35, 46, 22, 4) end,
-  function(f) color(1, f == 1 and 1 or 0.6); ellipse(35, 54, 8 + f * 2, 5) end,
+  function(f) veskelRim(); color(1, f == 1 and 1 or 0.6); ellipse(35, 54, 8 + f * 2, 5) end,
   function(f) color(1, 0.5); ellipse(35, 66, 26, 3) end,
 }
 for l = 1, 7 do
