@@ -9,6 +9,7 @@
 #include "levelObjects/veskel.h"
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
+#include "playCore/rayTrace.h"
 #include "ridesFixture.h"
 
 namespace {
@@ -86,6 +87,17 @@ TEST_F(Veskels, TheHerosDeathBlowsUpEveryCraftOnceAndSilencesTheJet) {
   harness.runFor(700);
   EXPECT_TRUE(v->halted);
   EXPECT_TRUE(v->inner->isVisible());
+}
+
+TEST_F(Veskels, ALaserBlowsUpTheBoardedCraftAndKillsTheRider) {
+  auto v = boarded(-200);
+  harness.step();
+  auto end = rayTrace::getEndPoint({v->x() - 200, v->y()}, -90, true, false);  // along +x
+  EXPECT_TRUE(end.hit) << "it stops the beam";
+  harness.step(2);
+  EXPECT_TRUE(v->exploded);
+  EXPECT_TRUE(hero->isDead);
+  EXPECT_FALSE(jetPlaying());
 }
 
 TEST_F(Veskels, TeardownInFlightLeavesChannelFourSilent) {
