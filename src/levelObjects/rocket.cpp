@@ -115,6 +115,7 @@ void destroy(LevelObject& self) {
 }  // namespace
 
 void Rocket::step() {
+  if (paused) return;
   if (armed) {
     thrust.actual = 1;
     if (objectLook::oneIn(kExhaustChance)) exhaust(*this);
@@ -196,6 +197,14 @@ RocketPtr create() {
   r->functionOnLand = functionOnLand;
   r->onCollide = onCollide;
   r->onCrash = [](LevelObject& self) { objectLook::pop(self.self()); };
+  r->pause = [](LevelObject& self) {
+    as(self).paused = true;
+    for (auto& [name, id] : as(self).timers) etimers::pause(id);
+  };
+  r->resume = [](LevelObject& self) {
+    as(self).paused = false;
+    for (auto& [name, id] : as(self).timers) etimers::resume(id);
+  };
   r->destroy = destroy;
   return r;
 }

@@ -16,6 +16,10 @@
 // contact runs it again, sound, flash and fragments included. A hero still
 // holding it dies at the end of its 50 ms shrink, which runs on only where
 // the level has its screen effects (`gameVars.fx`).
+//
+// The run logic's pause holds tweens and physics but not timers, so the
+// rocket's `pause` holds its fuse and its step (no thrust, flame or exhaust
+// while the game stands still) and `resume` lets them go on.
 #pragma once
 #include <map>
 #include <memory>
@@ -48,6 +52,7 @@ class Rocket : public LevelObject {
   engine::display::SpritePtr flame;
   double w = 0, h = 0;  // the size of frame "platformRocketLayer01"
   bool armed = false;
+  bool paused = false;
   ease::EasedValue thrust{0.0};
   std::map<std::string, engine::timers::TimerId> timers;  // "explode"
   int sound = 0;  // channel of the rocket sound while it plays

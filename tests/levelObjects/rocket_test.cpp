@@ -60,6 +60,22 @@ TEST_F(Rockets, ALandingArmsItAndItThrustsAlongItsRotation) {
   EXPECT_FALSE(hero->isDead) << "the hero had left";
 }
 
+TEST_F(Rockets, ThePauseHoldsTheFuse) {
+  auto r = landed();
+  leave();
+  harness.runFor(500);
+  levelObject::call(r->pause, *r);
+  const Point v = r->linearVelocity();
+  harness.runFor(1000);
+  EXPECT_EQ(r->explosions, 0) << "a paused game sets nothing off";
+  EXPECT_NEAR(r->linearVelocity().x, v.x, 0.01) << "and its thrust waits";
+  levelObject::call(r->resume, *r);
+  harness.runFor(450);
+  EXPECT_EQ(r->explosions, 0);
+  harness.runFor(100);
+  EXPECT_EQ(r->explosions, 1) << "1000 ms of play after the landing";
+}
+
 TEST_F(Rockets, AHeroStillHoldingItDiesWhenTheShrinkEnds) {
   auto r = landed();
   harness.runFor(1000);
