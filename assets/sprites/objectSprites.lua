@@ -232,16 +232,33 @@ F("missileTurretLayer02Frame02", 40, 40, function() rect(16, 6, 8, 6) end)
 F("missile", 16, 8, function() poly{0, 1, 11, 1, 16, 4, 11, 7, 0, 7}; rect(0, 0, 3, 8) end)
 F("ammoLayer01", 6, 6, function() circle(3, 3, 3) end)
 
--- The Veskel craft: a saucer the hero can board. Layers: 1 hull, 2 dome,
--- 3 trim, 4 windows, 5 underside, 6 engine glow, 7 shadow.
+-- The Veskel craft: a jet the hero boards, seen from above with its nose
+-- up, like every object that faces its rotation - 90: in flight it turns
+-- to 90 and so points the way it flies, to the right. Layers: 1 hull,
+-- 2 canopy, 3 wing stripes, 4 vents, 5 engine block, 6 rim and engine
+-- glow, 7 canopy frame. Until the hero boards only 6 and 7 show, so the
+-- rim draws the parked craft's outline.
+local veskelHull = {35, 4, 43, 24, 44, 36, 66, 48, 66, 55, 44, 52, 42, 64, 28, 64, 26, 52, 4, 55, 4, 48, 26, 36, 27, 24}
+local function ellipseRing(cx, cy, rx, ry, t)
+  newpath()
+  evenodd(true)
+  ellipse(cx, cy, rx, ry, "path")
+  ellipse(cx, cy, rx - t, ry - t, "path")
+  fill()
+  evenodd(false)
+end
 local veskel = {
-  function(f) ellipse(35, 38, 34, 12) end,
-  function(f) ellipse(35, 28, 16, 14); art.cut(function() rect(0, 34, 70, 36) end) end,
-  function(f) rect(4, 36, 62, 2) end,
-  function(f) for i = 0, 4 do circle(13 + i * 11, 42, 2) end end,
-  function(f) ellipse(35, 46, 22, 4) end,
-  function(f) color(1, f == 1 and 1 or 0.6); ellipse(35, 54, 8 + f * 2, 5) end,
-  function(f) color(1, 0.5); ellipse(35, 66, 26, 3) end,
+  function(f) poly(veskelHull) end,
+  function(f) ellipse(35, 24, 5, 9) end,
+  function(f) rect(8, 50, 18, 2); rect(44, 50, 18, 2) end,
+  function(f) for i = 0, 2 do rect(33, 36 + i * 5, 4, 2) end end,
+  function(f) rect(30, 56, 10, 7) end,
+  function(f)
+    linejoin("round")
+    poly(veskelHull, "path"); stroke(1.5)
+    color(1, f == 1 and 1 or 0.6); ellipse(35, 66, 3 + f, 3)
+  end,
+  function(f) color(1, 0.8); ellipseRing(35, 24, 6.5, 10.5, 1.5) end,
 }
 for l = 1, 7 do
   for f = 1, 2 do

@@ -373,7 +373,7 @@ void Player::landing() { setSequence("spin"); }
 void Player::requestPos(const PoseCache& pose) {
   setPosition(float(pose.x), float(pose.y));
   setRotation(float(pose.rotation));
-  if (auto held = grabbedObject.lock(); held && held->isDrifter) {
+  if (auto held = grabbedObject.lock(); held && (held->isDrifter || held->movesWithRider)) {
     held->setPosition(float(pose.x), float(pose.y));
     held->setRotation(float(pose.rotation));
   }

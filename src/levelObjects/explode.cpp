@@ -18,36 +18,40 @@ using engine::tweens::Ease;
 namespace tweens = engine::tweens;
 using objectLook::randomInt;
 
-// Slow, steady drift: the move takes k x 0.6 ms per pixel (k 20 to 80), so
-// the squares cross the screen at 21 to 83 px/s while they fade, and the
-// fade, not the move, decides when each one goes.
-void throwSquare(const engine::GroupPtr& layer, double cx, double cy) {
-  const int side = randomInt(kMinSide, kMaxSide);
+// Slow, steady drift: the move takes k x 0.6 ms per pixel, so the dark
+// dust crosses the screen at 21 to 83 px/s while it fades, and the fade,
+// not the move, decides when each one goes.
+void throwSquare(const engine::GroupPtr& layer, double cx, double cy, const Scatter& s) {
+  const int side = randomInt(s.minSide, s.maxSide);
   const double angle = randomInt(1, 360);
-  const Point start = helperFunctions::getPower(angle, randomInt(20, 100));
-  const double distance = randomInt(3500, 5000);
-  const Point end = helperFunctions::getPower(angle, distance);
+  const double startAt = randomInt(s.minStart, s.maxStart);
+  const Point start = helperFunctions::getPower(angle, startAt);
+  const double distance = randomInt(s.minDistance, s.maxDistance);
+  const Point end = helperFunctions::getPower(angle, s.beyondStart ? startAt + distance : distance);
   auto square = engine::display::newRect(layer, float(cx + start.x), float(cy + start.y), float(side), float(side));
-  square->setFillColor(objectLook::scheme("darkDust"));
-  square->setAlpha(float(objectLook::randomTenths(0.3, 0.5)));
-  const double moveMs = randomInt(20, 80) * 0.6 * distance;
+  square->setFillColor(objectLook::scheme(s.colour));
+  square->setAlpha(float(objectLook::randomTenths(s.minAlpha, s.maxAlpha)));
+  const double moveMs = randomInt(s.minPace, s.maxPace) * 0.6 * distance;
   const long move = tweens::to(square, {{Prop::x, float(cx + end.x)}, {Prop::y, float(cy + end.y)}}, {.time = moveMs});
   std::weak_ptr<engine::display::RectShape> weak = square;
   tweens::to(square, {{Prop::alpha, 0.01f}},
-             {.time = double(randomInt(kMinFadeMs, kMaxFadeMs)), .onComplete = [weak, move] {
+             {.time = double(randomInt(s.minFadeMs, s.maxFadeMs)), .onComplete = [weak, move] {
                 tweens::cancel(move);
-                if (auto s = weak.lock()) s->removeSelf();
+                if (auto sq = weak.lock()) sq->removeSelf();
               }});
 }
 
-void throwSquares(const engine::GroupPtr& layer, double cx, double cy) {
-  const int squares = randomInt(kMinSquares, kMaxSquares);
-  for (int i = 0; i < squares; ++i) throwSquare(layer, cx, cy);
+void throwSquares(const engine::GroupPtr& layer, double cx, double cy, const Scatter& s) {
+  const int squares = randomInt(s.minSquares, s.maxSquares);
+  for (int i = 0; i < squares; ++i) throwSquare(layer, cx, cy, s);
 }
 
 }  // namespace
 
-void darkDust(double x, double y) { throwSquares(objectLook::background(), x, y); }
+void scatter(double x, double y, const Scatter& s) { throwSquares(objectLook::background(), x, y, s); }
+
+// The blast's dark dust alone (the bombs draw the rest of their blast).
+void darkDust(double x, double y) { scatter(x, y); }
 
 void explode(const Request& r) {
   sounds::play("explode0" + std::to_string(randomInt(1, 4)));
@@ -69,7 +73,7 @@ void explode(const Request& r) {
                   fx->screenFlash();
                   fx->shakeScreen();
                 }
-                if (auto layer = weakLayer.lock()) throwSquares(layer, cx, cy);
+                if (auto layer = weakLayer.lock()) throwSquares(layer, cx, cy, Scatter{});
                 tweens::to(d, {{Prop::xScale, kBurstScale}, {Prop::yScale, kBurstScale}, {Prop::alpha, 0.01f}},
                            {.time = kBurstMs, .easing = Ease::inOutQuad, .onComplete = [weak] {
                               if (auto d = weak.lock()) d->removeSelf();

@@ -9,7 +9,8 @@
 // of its fade (at most 8050 ms after the call); nothing needs cancelling,
 // and a level teardown takes whatever is still there with the layer.
 //
-// Users: platforms (and later spinners and blast barrels).
+// Users: platforms (and later spinners and blast barrels); `scatter` also
+// throws the crafts' dust clouds and the rocket's fragments.
 #pragma once
 
 namespace explode {
@@ -35,5 +36,21 @@ void explode(const Request& request);
 // Only the dark dust squares (8 to 15) thrown from a point, into groups'
 // `background`: the bombs draw the rest of their blast with their own art.
 void darkDust(double x, double y);
+// Squares thrown from a centre in random directions, each drifting
+// straight out at a steady pace while it fades, then removed. The defaults
+// are the blast's dark dust (the crafts' dust cloud is the same); the rocket
+// throws small bright fragments with other numbers.
+struct Scatter {
+  int minSquares = kMinSquares, maxSquares = kMaxSquares;
+  int minSide = kMinSide, maxSide = kMaxSide;
+  const char* colour = "darkDust";
+  double minAlpha = 0.3, maxAlpha = 0.5;
+  int minStart = 20, maxStart = 100;         // px out at the start
+  int minDistance = 3500, maxDistance = 5000;  // px from the centre...
+  bool beyondStart = false;                  // ...or further out than the start
+  int minPace = 20, maxPace = 80;            // the move takes pace x 0.6 ms per px
+  int minFadeMs = kMinFadeMs, maxFadeMs = kMaxFadeMs;
+};
+void scatter(double x, double y, const Scatter& s = {});
 
 }  // namespace explode

@@ -1,9 +1,12 @@
 #include "levelObjects/kinds.h"
 
 #include "foundation/helperFunctions.h"
+#include "levelObjects/bubble.h"
+#include "levelObjects/drifter.h"
 #include "levelObjects/endPoint.h"
 #include "levelObjects/gameboy.h"
 #include "levelObjects/platform.h"
+#include "levelObjects/rocket.h"
 #include "levelObjects/spikes.h"
 #include "levelObjects/tube.h"
 #include "levelObjects/lightPlatform.h"
@@ -15,6 +18,7 @@
 #include "levelObjects/blastGate.h"
 #include "levelObjects/bomb.h"
 #include "levelObjects/shortBomb.h"
+#include "levelObjects/veskel.h"
 
 namespace levelObjects {
 
@@ -71,6 +75,10 @@ std::map<std::string, Build> builds() {
   b["blasterAuto"] = [](const ObjectRecord*) -> LevelObjectPtr { return blastGate::create(); };
   b["exploder"] = [](const ObjectRecord*) -> LevelObjectPtr { return bomb::create("exploder"); };
   b["exploderShort"] = [](const ObjectRecord*) -> LevelObjectPtr { return shortBomb::create(); };
+  b["drifter"] = [](const ObjectRecord*) -> LevelObjectPtr { return drifter::create(); };
+  b["veskel"] = [](const ObjectRecord*) -> LevelObjectPtr { return veskel::create(); };
+  b["bubble"] = [](const ObjectRecord*) -> LevelObjectPtr { return bubble::create(); };
+  b["rocket"] = [](const ObjectRecord*) -> LevelObjectPtr { return rocket::create(); };
   return b;
 }
 

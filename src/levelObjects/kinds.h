@@ -17,6 +17,8 @@
 //   "warp"                                           warp.h
 //   "blaster", "blasterAuto"                         blastBarrel.h, blastGate.h
 //   "exploder", "exploderShort"                      bomb.h, shortBomb.h
+//   "drifter" "veskel" "bubble" "rocket"             drifter.h, veskel.h, bubble.h, rocket.h
+//   (the bumper, bumper.h, has no catalogue kind and no build here)
 #pragma once
 #include <functional>
 #include <map>

@@ -190,6 +190,9 @@ class LevelObject : public engine::Group {
   std::function<void(LevelObject& self, bool wasLastLanded)> onPlayerJump;
   bool jumpThrough = false;
   bool isBumper = false;
+  // Playback moves and turns a held object with this flag (and every held
+  // drifter) along with the hero's recorded pose (the Veskel craft).
+  bool movesWithRider = false;
   HeroHook functionOnDeath, functionOnWin;
   std::optional<int> num;            // end points: the hero colour it takes
   LevelObjectWeak grabbedObject;     // on an object: the hero holding it; on the hero: what it holds

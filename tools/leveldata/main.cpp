@@ -84,6 +84,13 @@ Look lookOf(const std::string& kind) {
   if (kind == "blasterAuto") return {0, 0, 16, 0.9, 0.6, 0.3};
   if (kind == "exploder") return {98, 18, 0, 0.95, 0.4, 0.3, true};
   if (kind == "exploderShort") return {54, 18, 0, 0.95, 0.4, 0.3, true};
+  // The rides, at their body sizes: the bumper's plate is 1.6 times its
+  // 60 px frame, the rocket's nose points along +x at rotation 0.
+  if (kind == "drifter") return {0, 0, 20, 0.3, 0.8, 0.9};
+  if (kind == "veskel") return {0, 0, 30, 0.3, 0.6, 1};
+  if (kind == "bubble") return {50, 50, 0, 0.5, 0.8, 0.95};
+  if (kind == "rocket") return {56, 24, 0, 0.95, 0.6, 0.2};
+  if (kind == "bumper") return {96, 4, 0, 0.9, 0.9, 0.3};
   return {0, 0, 6, 0.6, 0.6, 0.6};
 }
 
