@@ -42,6 +42,11 @@ void throwSquare(const engine::GroupPtr& layer, double cx, double cy) {
 
 }  // namespace
 
+void shards(const engine::GroupPtr& layer, double x, double y) {
+  const int squares = randomInt(kMinSquares, kMaxSquares);
+  for (int i = 0; i < squares; ++i) throwSquare(layer, x, y);
+}
+
 void explode(const Request& r) {
   sounds::play("explode0" + std::to_string(randomInt(1, 4)));
   auto layer = objectLook::background();
@@ -62,10 +67,7 @@ void explode(const Request& r) {
                   fx->screenFlash();
                   fx->shakeScreen();
                 }
-                if (auto layer = weakLayer.lock()) {
-                  const int squares = randomInt(kMinSquares, kMaxSquares);
-                  for (int i = 0; i < squares; ++i) throwSquare(layer, cx, cy);
-                }
+                if (auto layer = weakLayer.lock()) shards(layer, cx, cy);
                 tweens::to(d, {{Prop::xScale, kBurstScale}, {Prop::yScale, kBurstScale}, {Prop::alpha, 0.01f}},
                            {.time = kBurstMs, .easing = Ease::inOutQuad, .onComplete = [weak] {
                               if (auto d = weak.lock()) d->removeSelf();

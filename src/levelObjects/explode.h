@@ -11,6 +11,7 @@
 //
 // Users: platforms (and later spinners and blast barrels).
 #pragma once
+#include "engine/core/node.h"
 
 namespace explode {
 
@@ -31,5 +32,9 @@ inline constexpr int kMinFadeMs = 4000, kMaxFadeMs = 8000;
 
 // Plays the effect. Every call is independent of the others.
 void explode(const Request& request);
+
+// Only the effect's dark squares, thrown out from (x, y) into `layer` (the
+// follower's own blast draws the rest on itself).
+void shards(const engine::GroupPtr& layer, double x, double y);
 
 }  // namespace explode

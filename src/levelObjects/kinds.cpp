@@ -6,6 +6,10 @@
 #include "levelObjects/platform.h"
 #include "levelObjects/spikes.h"
 #include "levelObjects/tube.h"
+#include "levelObjects/turret.h"
+#include "levelObjects/laser.h"
+#include "levelObjects/homing.h"
+#include "levelObjects/follow.h"
 
 namespace levelObjects {
 
@@ -36,6 +40,11 @@ std::map<std::string, Build> builds() {
   for (int k = 1; k <= 3; ++k)
     b["spikey0" + std::to_string(k)] = [k](const ObjectRecord*) -> LevelObjectPtr { return spikes::create(k); };
   b["tube"] = [](const ObjectRecord*) -> LevelObjectPtr { return tube::create(); };
+  b["spikeyTurret"] = [](const ObjectRecord*) -> LevelObjectPtr { return turret::create(); };
+  b["spikeySuperTurret"] = [](const ObjectRecord*) -> LevelObjectPtr { return turret::create(true); };
+  b["spikeyLaser"] = [](const ObjectRecord*) -> LevelObjectPtr { return laser::create(); };
+  b["homing"] = [](const ObjectRecord*) -> LevelObjectPtr { return homing::create(); };
+  b["follow"] = [](const ObjectRecord*) -> LevelObjectPtr { return follow::create(); };
   return b;
 }
 

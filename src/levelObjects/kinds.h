@@ -9,6 +9,11 @@
 //   "gameboy"                                        gameboy.h
 //   "spikey01".."spikey03"                           spikes.h, kinds 1 to 3
 //   "tube"                                           tube.h
+//   "spikeyTurret" "spikeySuperTurret"               turret.h (shots: ammo.h)
+//   "spikeyLaser"                                    laser.h
+//   "homing"                                         homing.h (missiles: missile.h)
+//   "follow"                                         follow.h
+//   (the gravity field, grav.h, has no kind)
 #pragma once
 #include <functional>
 #include <map>

@@ -145,8 +145,12 @@ double eyeMovementOf(int kind, bool isTurret, bool isLaser, const Options& o) {
 }
 
 SpikesPtr create(int spikeKind, bool isTurret, bool isLaser, const Options& options) {
+  return createAs<Spikes>(spikeKind, isTurret, isLaser, options);
+}
+
+void build(Spikes& object, int spikeKind, bool isTurret, bool isLaser, const Options& options) {
   if (spikeKind < 1 || spikeKind > 3) spikeKind = 2;
-  auto s = std::make_shared<Spikes>();
+  auto s = std::static_pointer_cast<Spikes>(object.self());
   s->name = "spikes";
   s->spikeKind = spikeKind;
   s->isTurret = isTurret;
@@ -234,7 +238,6 @@ SpikesPtr create(int spikeKind, bool isTurret, bool isLaser, const Options& opti
   s->init = init;
   s->onCrash = [](LevelObject& self) { objectLook::pop(self.self()); };
   s->destroy = destroy;
-  return s;
 }
 
 }  // namespace spikes

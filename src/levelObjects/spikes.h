@@ -75,6 +75,17 @@ using SpikesPtr = std::shared_ptr<Spikes>;
 // pass 2), not yet placed.
 SpikesPtr create(int spikeKind, bool isTurret = false, bool isLaser = false, const Options& options = {});
 
+// What create does, on a fresh object that a derived kind made (held by a
+// shared_ptr already): the derived kinds (turret.h, laser.h, homing.h,
+// follow.h, grav.h) are Spikes subclasses with fields of their own.
+void build(Spikes& object, int spikeKind, bool isTurret, bool isLaser, const Options& options);
+template <class T>
+std::shared_ptr<T> createAs(int spikeKind, bool isTurret, bool isLaser, const Options& options) {
+  auto object = std::make_shared<T>();
+  build(*object, spikeKind, isTurret, isLaser, options);
+  return object;
+}
+
 // The eye's reach by variant, in px.
 double eyeMovementOf(int spikeKind, bool isTurret, bool isLaser, const Options& options);
 
