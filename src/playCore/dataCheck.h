@@ -14,6 +14,7 @@
 //   - every kind in every level is known to the catalogue;
 //   - no waypoint route has a leg of zero length;
 //   - every linkedTo position lies inside its level;
+//   - every homing launcher stands at rotation 90;
 //   - every level a developer run lists exists.
 #pragma once
 #include <string>

@@ -111,6 +111,9 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
          p.push_back(json::array({2, 40}));
        },
        "linkedTo 40 lies outside the level"},
+      {"a homing launcher turned away from rotation 90",
+       [](DataCheckTest& t) { t.objectsOf(324)[3][1] = 0; },
+       "level 324 object 4: a homing launcher stands at rotation 90, not 0"},
       {"a tutorial level missing its par", [](DataCheckTest& t) { t.levels[467][1] = 99; }, "level 468: no par time"},
       {"a developer run naming a missing level",
        [](DataCheckTest& t) { t.runs[0]["data"]["data"].push_back(9999); }, "lists level 9999, which does not exist"},
