@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "foundation/gameVars.h"
 #include "foundation/helperFunctions.h"
+#include "hero/player.h"
+#include "hero/playerBody.h"
 #include "levelObjects/ammo.h"
 #include "levelObjects/grav.h"
 #include "levelObjects/projectiles.h"
@@ -77,6 +80,34 @@ TEST_F(GravTest, AHeroAtTheRimIsTiedPulledInTurnedAndDiesNearTheCentre) {
   EXPECT_GT(turned, 5);
   EXPECT_GE(heroLog.deaths, 1);
   EXPECT_FALSE(heroLog.lastFry) << "a plain death";
+}
+
+TEST_F(GravTest, TheRealHeroIsPulledInAndDiesAPlainDeathNearTheCentre) {
+  auto f = start();
+  auto hero = player::create(1, true);
+  place(hero, 400, 400);
+  hero->init();
+  // Its spawn: a hero dies only once the level has started (750 ms after
+  // its init); meanwhile its drift timer is held off as a platform would.
+  ASSERT_TRUE(harness.stepUntil(
+      [&] {
+        hero->startDriftTimer();
+        return gameVars.hasStarted;
+      },
+      120));
+  EXPECT_TRUE(hero->influencedByGrav && hero->influencedByGravRotation);
+  hero->setPosition(72, 0);
+  hero->setLinearVelocity(0, 60);
+  double closest = 1e9;
+  ASSERT_TRUE(harness.stepUntil(
+      [&] {
+        closest = std::min(closest, distanceOf(*hero));
+        return hero->isDead;
+      },
+      60));
+  EXPECT_LT(closest, grav::kKillRadius);
+  EXPECT_FALSE(hero->playerBody->isDriftDeath) << "the field's death, not the drift's";
+  hero->destroy();
 }
 
 TEST_F(GravTest, LeavingUntiesAndTheDriftTimerRestartsAtEntryAndExit) {
