@@ -1,6 +1,5 @@
 #include "levelObjects/ammo.h"
 
-#include "engine/physics/physics.h"
 #include "engine/time/timers.h"
 #include "levelObjects/objectLook.h"
 #include "levelObjects/projectiles.h"
@@ -11,14 +10,7 @@ AmmoPtr create() {
   auto a = std::make_shared<Ammo>();
   a->name = "ammo";
   a->sprite = objectLook::sprite(a, objectLook::Sheet::objects, "ammoLayer01", "energyBeams");
-  if (engine::physics::isStarted()) {
-    auto f = engine::physics::FixtureDef::circle(float(kRadius));
-    f.density = float(kDensity);
-    f.friction = 0.1f;
-    f.bounce = 0.1f;
-    f.isSensor = true;
-    engine::physics::addBody(a, engine::physics::BodyType::dynamicBody, {f});
-  }
+  projectiles::addBody(*a, kRadius, kDensity);
   a->kills = true;
   a->killOnBigIsland = true;
   a->influencedByGrav = true;

@@ -75,13 +75,7 @@ void stopHum(Follower& f) {
 
 void laserInit(spikes::Spikes& s) {
   Follower& f = static_cast<Follower&>(s);
-  if (gameVars.gamemode != "editor") {
-    if (f.stepListener) engine::enterFrame::remove(f.stepListener);
-    std::weak_ptr<Follower> weak = std::static_pointer_cast<Follower>(f.self());
-    f.stepListener = engine::enterFrame::add(f.self(), [weak](const engine::frame::FrameInfo&) {
-      if (auto f = weak.lock()) f->step();
-    });
-  }
+  if (gameVars.gamemode != "editor") spikes::everyFrame(f, f.stepListener, &Follower::step);
   f.setJiggle(0);
   f.isOn = true;
 }
@@ -92,8 +86,7 @@ void laserDestroy(spikes::Spikes& s) {
   timers::cancel(f.fuse);
   f.fuse = 0;
   if (f.dust) f.dust->destroy();
-  if (f.stepListener) engine::enterFrame::remove(f.stepListener);
-  f.stepListener = 0;
+  spikes::stopEveryFrame(f.stepListener);
   tweens::cancel(f.weaveTween);
   tweens::cancel(f.ringTween);
   f.weaveTween = f.ringTween = 0;

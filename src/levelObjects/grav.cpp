@@ -50,17 +50,12 @@ void outOfField(LevelObject& self, LevelObject& object) {
 void laserInit(spikes::Spikes& s) {
   Field& f = static_cast<Field&>(s);
   f.isOn = true;
-  if (f.stepListener) engine::enterFrame::remove(f.stepListener);
-  std::weak_ptr<Field> weak = std::static_pointer_cast<Field>(f.self());
-  f.stepListener = engine::enterFrame::add(f.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto f = weak.lock()) f->step();
-  });
+  spikes::everyFrame(f, f.stepListener, &Field::step);
 }
 
 void laserDestroy(spikes::Spikes& s) {
   Field& f = static_cast<Field&>(s);
-  if (f.stepListener) engine::enterFrame::remove(f.stepListener);
-  f.stepListener = 0;
+  spikes::stopEveryFrame(f.stepListener);
 }
 
 }  // namespace

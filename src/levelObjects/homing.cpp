@@ -50,11 +50,8 @@ void trail(Homing& h, const missile::Missile& m) {
 
 void laserInit(spikes::Spikes& s) {
   Homing& h = as(s);
-  if (h.stepListener) engine::enterFrame::remove(h.stepListener);
+  spikes::everyFrame(h, h.stepListener, &Homing::step);
   std::weak_ptr<Homing> weak = std::static_pointer_cast<Homing>(h.self());
-  h.stepListener = engine::enterFrame::add(h.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto h = weak.lock()) h->step();
-  });
   h.isOn = true;
   timers::cancel(h.projectileTimer);
   h.projectileTimer = timers::performWithDelay(h.self(), kFirstCoolMs, [weak] {
@@ -68,8 +65,7 @@ void laserDestroy(spikes::Spikes& s) {
   timers::cancel(h.projectileTimer);
   h.projectileTimer = 0;
   if (h.dust) h.dust->destroy();
-  if (h.stepListener) engine::enterFrame::remove(h.stepListener);
-  h.stepListener = 0;
+  spikes::stopEveryFrame(h.stepListener);
 }
 
 }  // namespace

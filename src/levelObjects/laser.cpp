@@ -52,11 +52,7 @@ void removeBeam(Laser& l) {
 
 void laserInit(spikes::Spikes& s) {
   Laser& l = static_cast<Laser&>(s);
-  if (l.beamListener) engine::enterFrame::remove(l.beamListener);
-  std::weak_ptr<Laser> weak = std::static_pointer_cast<Laser>(l.self());
-  l.beamListener = engine::enterFrame::add(l.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto l = weak.lock()) l->beamStep();
-  });
+  spikes::everyFrame(l, l.beamListener, &Laser::beamStep);
 }
 
 void laserDestroy(spikes::Spikes& s) {
@@ -66,8 +62,7 @@ void laserDestroy(spikes::Spikes& s) {
     g.reset();
   }
   removeBeam(l);
-  if (l.beamListener) engine::enterFrame::remove(l.beamListener);
-  l.beamListener = 0;
+  spikes::stopEveryFrame(l.beamListener);
   if (l.sparks) l.sparks->destroy();
 }
 

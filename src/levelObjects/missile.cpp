@@ -1,6 +1,5 @@
 #include "levelObjects/missile.h"
 
-#include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
 #include "levelObjects/objectLook.h"
 #include "levelObjects/projectiles.h"
@@ -15,14 +14,7 @@ MissilePtr create() {
   // The art points along +x; turned a quarter so that the nose leads at the
   // rotation the launcher gives (heading - 90).
   m->sprite->setRotation(90);
-  if (engine::physics::isStarted()) {
-    auto f = engine::physics::FixtureDef::circle(float(kRadius));
-    f.density = float(kDensity);
-    f.friction = 0.1f;
-    f.bounce = 0.1f;
-    f.isSensor = true;
-    engine::physics::addBody(m, engine::physics::BodyType::dynamicBody, {f});
-  }
+  projectiles::addBody(*m, kRadius, kDensity);
   m->kills = true;
   m->missileExplode = [](LevelObject& self) {
     Missile& m = static_cast<Missile&>(self);

@@ -26,6 +26,16 @@ int count(const List& list) {
   return n;
 }
 
+void addBody(LevelObject& projectile, double radius, double density) {
+  if (!engine::physics::isStarted()) return;
+  auto f = engine::physics::FixtureDef::circle(float(radius));
+  f.density = float(density);
+  f.friction = 0.1f;
+  f.bounce = 0.1f;
+  f.isSensor = true;
+  engine::physics::addBody(projectile.self(), engine::physics::BodyType::dynamicBody, {f});
+}
+
 void remove(LevelObject& projectile) {
   engine::tweens::cancelAllOf(projectile.self());
   engine::physics::removeBody(projectile);

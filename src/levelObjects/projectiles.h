@@ -26,6 +26,10 @@ void destroyAll(List& list);
 // How many projectiles of the list are still in flight.
 int count(const List& list);
 
+// A dynamic sensor circle (friction 0.1, bounce 0.1) for a projectile,
+// while the physics world runs.
+void addBody(LevelObject& projectile, double radius, double density);
+
 // What a projectile's `destroy` does: out of the display and out of the
 // physics world at once, so a spring that held it goes with its body.
 void remove(LevelObject& projectile);

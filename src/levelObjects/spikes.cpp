@@ -62,13 +62,7 @@ void tintLayers(Spikes& s, std::string_view key) {
   for (auto& l : s.layerSprites) objectLook::tint(l, key);
 }
 
-void installJiggle(Spikes& s) {
-  if (s.jiggleListener) engine::enterFrame::remove(s.jiggleListener);
-  std::weak_ptr<Spikes> weak = std::static_pointer_cast<Spikes>(s.self());
-  s.jiggleListener = engine::enterFrame::add(s.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto s = weak.lock()) s->jiggle();
-  });
-}
+void installJiggle(Spikes& s) { everyFrame(s, s.jiggleListener, &Spikes::jiggle); }
 
 void overload(LevelObject& self) {
   Spikes& s = as(self);
@@ -124,8 +118,7 @@ void destroy(LevelObject& self) {
     auto hook = s.laserDestroy;
     hook(s);
   }
-  if (s.jiggleListener) engine::enterFrame::remove(s.jiggleListener);
-  s.jiggleListener = 0;
+  stopEveryFrame(s.jiggleListener);
   for (auto& l : s.layerSprites) l->removeSelf();
   s.layerSprites.clear();
 }

@@ -86,6 +86,22 @@ std::shared_ptr<T> createAs(int spikeKind, bool isTurret, bool isLaser, const Op
   return object;
 }
 
+// A per-frame call of `step` on the object, held weakly, replacing the one
+// `id` names: however often an init installs it, it runs once a frame.
+template <class T>
+void everyFrame(T& object, engine::enterFrame::Id& id, void (T::*step)()) {
+  if (id) engine::enterFrame::remove(id);
+  std::weak_ptr<T> weak = std::static_pointer_cast<T>(object.self());
+  id = engine::enterFrame::add(object.self(), [weak, step](const engine::frame::FrameInfo&) {
+    if (auto o = weak.lock()) ((*o).*step)();
+  });
+}
+// Removes the per-frame call `id` names, if any, and clears it.
+inline void stopEveryFrame(engine::enterFrame::Id& id) {
+  if (id) engine::enterFrame::remove(id);
+  id = 0;
+}
+
 // The eye's reach by variant, in px.
 double eyeMovementOf(int spikeKind, bool isTurret, bool isLaser, const Options& options);
 

@@ -1,30 +1,22 @@
 // What the tests of the shooting and chasing hazards share: the kinds'
-// fixture with the collision dispatcher running, a stub hero that counts
-// its drift timer restarts, and the catalogue's builds.
+// fixture with the collision dispatcher running, the catalogue's builds, a
+// stub hero that counts its drift timer restarts, the death freeze, and
+// the times at which shots and missiles are made.
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/physics/physics.h"
 #include "engine/time/tweens.h"
 #include "levelObjects/kinds.h"
-#include "playCore/collision.h"
+#include "levelObjects/projectiles.h"
 #include "kindsFixture.h"
 
 namespace hazardsTesting {
 
-class HazardsTest : public kindsTesting::KindsTest {
+class HazardsTest : public kindsTesting::InPlayTest {
  protected:
-  void SetUp() override {
-    KindsTest::SetUp();
-    dispatcher = collision::create();
-    dispatcher->start();
-  }
-  void TearDown() override {
-    dispatcher->destroy();
-    KindsTest::TearDown();
-  }
-
   template <class T>
   std::shared_ptr<T> build(const std::string& kind, double x = 0, double y = 0, double rotation = 0) {
     auto o = std::static_pointer_cast<T>(levelObjects::builds().at(kind)(nullptr));
@@ -57,7 +49,20 @@ class HazardsTest : public kindsTesting::KindsTest {
     engine::physics::resume();
   }
 
-  collision::DispatcherPtr dispatcher;
+  // Engine times (ms after `from`) at which projectiles joined the list
+  // over the next `ms`; those already in it do not count.
+  std::vector<double> newProjectiles(const projectiles::List& list, double ms, double from) {
+    for (auto& w : list) seen.insert(w.lock());
+    std::vector<double> times;
+    for (int i = 0; i < int(ms / (1000.0 / 60)); ++i) {
+      harness.step();
+      for (auto& w : list)
+        if (auto p = w.lock(); p && seen.insert(p).second) times.push_back(harness.now() - from);
+    }
+    return times;
+  }
+
+  std::set<LevelObjectPtr> seen;  // kept alive, so no address repeats
   int driftRestarts = 0;
 };
 

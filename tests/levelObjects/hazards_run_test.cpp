@@ -21,38 +21,14 @@
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"
+#include "programFixture.h"
 
 namespace {
 
 using support::AutoPlayer;
 
-class HazardLevels : public ::testing::Test {
+class HazardLevels : public programTesting::ProgramRun {
  protected:
-  void SetUp() override {
-    docs_ = (std::filesystem::path(::testing::TempDir()) / ("tumbit-hazards-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(docs_);
-    forget();
-  }
-  void TearDown() override {
-    program_.reset();
-    forget();
-    engine::storage::setDocumentsDirectory("");
-    std::filesystem::remove_all(docs_);
-  }
-  static void forget() {
-    support::resetEngine();
-    engine::log::setEcho(false);
-    support::forgetFoundationUnits();
-    gameLogic = GameLogic{};
-  }
-  void step(int n = 1) { program_->app().step(n); }
-  bool stepUntil(const std::function<bool()>& pred, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      step();
-    }
-    return pred();
-  }
   bool builtWithHero(int id) {
     return stepUntil(
         [&] {
@@ -62,9 +38,6 @@ class HazardLevels : public ::testing::Test {
         },
         60 * 15);
   }
-
-  std::string docs_;
-  std::unique_ptr<game::Program> program_;
 };
 
 // Lines that would mean something went wrong: a refused body or joint, a
@@ -76,10 +49,7 @@ bool isProblem(const std::string& line) {
 }
 
 TEST_F(HazardLevels, EachTestLevelBuildsAndPlaysForFiveSeconds) {
-  auto parsed = game::parseOptions({"--headless", "--documents", docs_, "--run", "2:4"});
-  ASSERT_EQ(parsed.error, "");
-  program_ = std::make_unique<game::Program>(parsed.options);
-  ASSERT_TRUE(program_->start());
+  startProgram("2:4");
   AutoPlayer player([this](int n) { step(n); });
   ASSERT_TRUE(stepUntil([] { return gameVars.levelOrder.size() == 5; }, 60 * 10));
   const std::vector<int> order = gameVars.levelOrder;

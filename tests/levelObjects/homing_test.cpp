@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 
 #include "foundation/gameVars.h"
 #include "foundation/helperFunctions.h"
@@ -27,17 +26,9 @@ class HomingTest : public hazardsTesting::HazardsTest {
     levelObject::call(h->init, *h);
     return h;
   }
-  // Engine times (ms after `from`) of the launches seen over `ms`.
-  std::vector<double> launchTimes(const std::shared_ptr<Homing>& h, double ms, double from) {
-    std::vector<double> times;
-    for (int i = 0; i < int(ms / (1000.0 / 60)); ++i) {
-      harness.step();
-      for (auto& w : h->projectiles)
-        if (auto m = w.lock(); m && seen.insert(m).second) times.push_back(harness.now() - from);
-    }
-    return times;
+  std::vector<double> launchTimes(const std::shared_ptr<Homing>& o, double ms, double from) {
+    return newProjectiles(o->projectiles, ms, from);
   }
-  std::set<LevelObjectPtr> seen;  // kept alive, so no address repeats
 };
 
 TEST_F(HomingTest, TheHeroInSightDrawsAMissileAtOnceThenOnePerSecond) {

@@ -17,6 +17,7 @@
 #include "foundation/playerData.h"
 #include "foundation/spriteManager.h"
 #include "levelObjects/levelObject.h"
+#include "playCore/collision.h"
 #include "playCore/gameLogic.h"
 #include "support/harness.h"
 
@@ -111,6 +112,21 @@ class KindsTest : public ::testing::Test {
 
   support::Harness harness;
   HeroLog heroLog;
+};
+
+// The same with the collision dispatcher of the level running.
+class InPlayTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    dispatcher = collision::create();
+    dispatcher->start();
+  }
+  void TearDown() override {
+    dispatcher->destroy();
+    KindsTest::TearDown();
+  }
+  collision::DispatcherPtr dispatcher;
 };
 
 }  // namespace kindsTesting

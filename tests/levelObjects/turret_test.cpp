@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
 #include <vector>
 
 #include "foundation/gameVars.h"
@@ -23,18 +22,9 @@ class TurretTest : public hazardsTesting::HazardsTest {
     levelObject::call(t->init, *t);
     return t;
   }
-  // Engine times (ms after `from`) of the shots made over `ms`.
-  std::vector<double> shotTimes(const std::shared_ptr<Turret>& t, double ms, double from) {
-    for (auto& w : t->projectiles) seen.insert(w.lock());
-    std::vector<double> times;
-    for (int i = 0; i < int(ms / (1000.0 / 60)); ++i) {
-      harness.step();
-      for (auto& w : t->projectiles)
-        if (auto s = w.lock(); s && seen.insert(s).second) times.push_back(harness.now() - from);
-    }
-    return times;
+  std::vector<double> shotTimes(const std::shared_ptr<Turret>& o, double ms, double from) {
+    return newProjectiles(o->projectiles, ms, from);
   }
-  std::set<LevelObjectPtr> seen;  // kept alive, so no address repeats
   static LevelObjectPtr shot(const std::shared_ptr<Turret>& t, size_t i) { return t->projectiles.at(i).lock(); }
 };
 
