@@ -144,6 +144,23 @@ TEST_F(LaserTest, ADisabledOrOverloadedLaserDrawsNothingButStillKills) {
   EXPECT_EQ(sparksInFlight(*l), 0);
 }
 
+TEST_F(LaserTest, TheGlowsShowAndMoveOnlyAtFullGraphics) {
+  for (int level : {3, 2, 1}) {
+    globals::gameSettings.graphicLevel = level;
+    auto l = start();
+    harness.step(3);
+    for (auto& g : l->glows) EXPECT_EQ(g->isVisible(), level == 3) << level;
+    EXPECT_EQ(l->glows[0]->y() != 0, level == 3) << "the start glow sits 20 px down the beam";
+    if (level == 3) {
+      EXPECT_NEAR(l->glows[0]->y(), 20, 1.5);
+      EXPECT_NEAR(l->glows[1]->y(), 4 * globals::W, 1.5) << "the end glow at the ray's end";
+    }
+    levelObject::call(l->destroy, *l);
+    l->removeSelf();
+    engine::physics::removeBody(l);
+  }
+}
+
 TEST_F(LaserTest, RunOneFrameTracesTheRayForTheDeathPicture) {
   auto l = build<Laser>("spikeyLaser", 0, 0, 90);  // not started: no listener
   harness.step();
