@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/gameVars.h"
+#include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
 #include "levelObjects/gameboy.h"
 #include "levelObjects/homing.h"
@@ -110,7 +111,12 @@ TEST_F(HomingTest, AMissileIntoAPlatformExplodesOnceWithAFlashAndIsGone) {
   ASSERT_TRUE(harness.stepUntil([&] { return weak.expired() || weak.lock()->isRemoved(); }, 30));
   ASSERT_TRUE(gameVars.fx->flash);
   EXPECT_TRUE(gameVars.fx->flash->isVisible());
-  harness.step(2);
+  bool shook = false;
+  for (int i = 0; i < 10; ++i) {
+    harness.step();
+    shook |= groups::get().camera->x() != float(globals::C.x) || groups::get().camera->y() != float(globals::C.y);
+  }
+  EXPECT_TRUE(shook);
   EXPECT_EQ(engine::physics::bodyCount(), bodies - 1);
   if (auto left = weak.lock()) {
     EXPECT_TRUE(static_cast<Missile&>(*left).exploded);
