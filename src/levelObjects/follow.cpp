@@ -90,6 +90,9 @@ void laserDestroy(spikes::Spikes& s) {
   tweens::cancel(f.weaveTween);
   tweens::cancel(f.ringTween);
   f.weaveTween = f.ringTween = 0;
+  // A blast under way flashes and throws its shards no more.
+  tweens::cancelAllOf(f.self());
+  timers::cancelAllOf(f.self());
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ void laserInit(spikes::Spikes& s) {
 
 void laserDestroy(spikes::Spikes& s) {
   Turret& t = as(s);
-  timers::cancel(t.projectileTimer);
+  // The firing timer and the super turret's pending burst shots.
+  timers::cancelAllOf(t.self());
   t.projectileTimer = 0;
   projectiles::destroyAll(t.projectiles);
   if (t.dust) t.dust->destroy();

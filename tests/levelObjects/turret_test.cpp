@@ -152,9 +152,10 @@ TEST_F(TurretTest, TeardownDestroysTheShotsInFlight) {
   ASSERT_EQ(shots.size(), 2u);
   levelObject::call(t->destroy, *t);
   t->removeSelf();
-  t.reset();
   harness.runFor(500);
   for (auto& s : shots) EXPECT_TRUE(s.expired());
+  EXPECT_TRUE(t->projectiles.empty()) << "the burst's pending shots went with it";
+  EXPECT_TRUE(groups::get().backgroundDetails->children().empty());
 }
 
 }  // namespace
