@@ -145,6 +145,20 @@ TEST_F(TurretTest, AShotKillsTheHeroAndABigShapeStopsIt) {
   EXPECT_TRUE(s->kills && s->hasBody()) << "it keeps its body until its time is up";
 }
 
+TEST_F(TurretTest, MuzzleDustOnlyWhileOnScreenTheShotAlways) {
+  for (double x : {0.0, 5000.0}) {
+    auto t = build<Turret>("spikeyTurret", x, 0);
+    levelObject::call(t->init, *t);
+    int dust = 0;
+    for (auto& d : t->dust->objects) dust += d->inUse;
+    EXPECT_EQ(dust > 0, x == 0) << x;
+    EXPECT_LE(dust, 10);
+    EXPECT_EQ(t->projectiles.size(), 1u) << x;
+    levelObject::call(t->destroy, *t);
+    t->removeSelf();
+  }
+}
+
 TEST_F(TurretTest, TeardownDestroysTheShotsInFlight) {
   auto t = start("spikeySuperTurret");
   harness.runFor(800);
