@@ -230,7 +230,8 @@ F("missileTurretLayer01Frame01", 40, 40, function() art.slab(4, 12, 32, 28, 3); 
 F("missileTurretLayer02Frame01", 40, 40, function() rect(16, 2, 8, 10) end)
 F("missileTurretLayer02Frame02", 40, 40, function() rect(16, 6, 8, 6) end)
 F("missile", 16, 8, function() poly{0, 1, 11, 1, 16, 4, 11, 7, 0, 7}; rect(0, 0, 3, 8) end)
-F("ammoLayer01", 6, 6, function() circle(3, 3, 3) end)
+-- The shot is as wide as its body (radius 5); the slot shows its spin.
+F("ammoLayer01", 10, 10, function() circle(5, 5, 5); art.cut(function() rect(4, 1, 2, 8) end) end)
 
 -- The Veskel craft: a jet the hero boards, seen from above with its nose
 -- up, like every object that faces its rotation - 90: in flight it turns

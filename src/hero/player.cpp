@@ -114,6 +114,7 @@ void Player::build() {
   canHit = true;
   canBeGrabbed = true;
   influencedByGrav = true;
+  influencedByGravRotation = true;
   isInInit = true;
   num = static_cast<int>(gameVars.players.size()) + 1;
   playerBody->num = *num;

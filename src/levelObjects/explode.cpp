@@ -53,6 +53,8 @@ void scatter(double x, double y, const Scatter& s) { throwSquares(objectLook::ba
 // The blast's dark dust alone (the bombs draw the rest of their blast).
 void darkDust(double x, double y) { scatter(x, y); }
 
+void shards(const engine::GroupPtr& layer, double x, double y) { throwSquares(layer, x, y, Scatter{}); }
+
 void explode(const Request& r) {
   sounds::play("explode0" + std::to_string(randomInt(1, 4)));
   auto layer = objectLook::background();

@@ -12,6 +12,7 @@
 // Users: platforms (and later spinners and blast barrels); `scatter` also
 // throws the crafts' dust clouds and the rocket's fragments.
 #pragma once
+#include "engine/core/node.h"
 
 namespace explode {
 
@@ -52,5 +53,8 @@ struct Scatter {
   int minFadeMs = kMinFadeMs, maxFadeMs = kMaxFadeMs;
 };
 void scatter(double x, double y, const Scatter& s = {});
+// Only the effect's dark squares, thrown out from (x, y) into `layer` (the
+// follower's own blast draws the rest on itself).
+void shards(const engine::GroupPtr& layer, double x, double y);
 
 }  // namespace explode

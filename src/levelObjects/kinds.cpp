@@ -19,6 +19,10 @@
 #include "levelObjects/bomb.h"
 #include "levelObjects/shortBomb.h"
 #include "levelObjects/veskel.h"
+#include "levelObjects/turret.h"
+#include "levelObjects/laser.h"
+#include "levelObjects/homing.h"
+#include "levelObjects/follow.h"
 
 namespace levelObjects {
 
@@ -79,6 +83,11 @@ std::map<std::string, Build> builds() {
   b["veskel"] = [](const ObjectRecord*) -> LevelObjectPtr { return veskel::create(); };
   b["bubble"] = [](const ObjectRecord*) -> LevelObjectPtr { return bubble::create(); };
   b["rocket"] = [](const ObjectRecord*) -> LevelObjectPtr { return rocket::create(); };
+  b["spikeyTurret"] = [](const ObjectRecord*) -> LevelObjectPtr { return turret::create(); };
+  b["spikeySuperTurret"] = [](const ObjectRecord*) -> LevelObjectPtr { return turret::create(true); };
+  b["spikeyLaser"] = [](const ObjectRecord*) -> LevelObjectPtr { return laser::create(); };
+  b["homing"] = [](const ObjectRecord*) -> LevelObjectPtr { return homing::create(); };
+  b["follow"] = [](const ObjectRecord*) -> LevelObjectPtr { return follow::create(); };
   return b;
 }
 

@@ -19,6 +19,11 @@
 //   "exploder", "exploderShort"                      bomb.h, shortBomb.h
 //   "drifter" "veskel" "bubble" "rocket"             drifter.h, veskel.h, bubble.h, rocket.h
 //   (the bumper, bumper.h, has no catalogue kind and no build here)
+//   "spikeyTurret" "spikeySuperTurret"               turret.h (shots: ammo.h)
+//   "spikeyLaser"                                    laser.h
+//   "homing"                                         homing.h (missiles: missile.h)
+//   "follow"                                         follow.h
+//   (the gravity field, grav.h, has no kind)
 #pragma once
 #include <functional>
 #include <map>

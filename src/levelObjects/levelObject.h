@@ -40,6 +40,7 @@
 
 namespace engine::physics {
 struct ContactEvent;
+class TouchJoint;
 }
 
 class LevelObject;
@@ -149,6 +150,12 @@ class LevelObject : public engine::Group {
   bool triggersExplosion = false;
   bool influencedByGrav = false, isGrav = false;
   ObjectHook inField, outOfField;    // (well, pulled body)
+  // Written by a gravity field on what it pulls (gravityField.h): the spring
+  // while it holds the body, and whether it does. A pulled body with
+  // influencedByGravRotation (the hero) is turned along its path every frame.
+  std::shared_ptr<engine::physics::TouchJoint> touchJoint;
+  bool hasJoint = false;
+  bool influencedByGravRotation = false;
   bool canBeGrabbed = false;
   Hook functionOnPassThrough;        // a hero's contact with it ends
   bool isWarp = false;

@@ -21,13 +21,6 @@ constexpr double kOpenStepMs = 100;
 
 double rad(double deg) { return deg * M_PI / 180; }
 
-// The active hero, when the level has one.
-LevelObjectPtr activeHero() {
-  const int i = gameVars.activePlayer;
-  if (i < 1 || i > int(gameVars.players.size())) return nullptr;
-  return gameVars.players[i - 1].lock();
-}
-
 void scheduleBlink(const std::weak_ptr<Eye>& weak);
 
 void blink(const std::weak_ptr<Eye>& weak) {
@@ -127,6 +120,12 @@ EyePtr create(const Options& o) {
   }
   scheduleBlink(weak);
   return eye;
+}
+
+LevelObjectPtr activeHero() {
+  const int i = gameVars.activePlayer;
+  if (i < 1 || i > int(gameVars.players.size())) return nullptr;
+  return gameVars.players[i - 1].lock();
 }
 
 }  // namespace spikeEyes

@@ -65,4 +65,8 @@ using EyePtr = std::shared_ptr<Eye>;
 
 EyePtr create(const Options& options);
 
+// The active hero (gameVars.players at activePlayer), when the level has
+// one; the eyes and the spiked hunters all look at it.
+std::shared_ptr<LevelObject> activeHero();
+
 }  // namespace spikeEyes

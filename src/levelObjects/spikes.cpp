@@ -62,13 +62,7 @@ void tintLayers(Spikes& s, std::string_view key) {
   for (auto& l : s.layerSprites) objectLook::tint(l, key);
 }
 
-void installJiggle(Spikes& s) {
-  if (s.jiggleListener) engine::enterFrame::remove(s.jiggleListener);
-  std::weak_ptr<Spikes> weak = std::static_pointer_cast<Spikes>(s.self());
-  s.jiggleListener = engine::enterFrame::add(s.self(), [weak](const engine::frame::FrameInfo&) {
-    if (auto s = weak.lock()) s->jiggle();
-  });
-}
+void installJiggle(Spikes& s) { everyFrame(s, s.jiggleListener, &Spikes::jiggle); }
 
 void overload(LevelObject& self) {
   Spikes& s = as(self);
@@ -124,8 +118,7 @@ void destroy(LevelObject& self) {
     auto hook = s.laserDestroy;
     hook(s);
   }
-  if (s.jiggleListener) engine::enterFrame::remove(s.jiggleListener);
-  s.jiggleListener = 0;
+  stopEveryFrame(s.jiggleListener);
   for (auto& l : s.layerSprites) l->removeSelf();
   s.layerSprites.clear();
 }
@@ -145,8 +138,12 @@ double eyeMovementOf(int kind, bool isTurret, bool isLaser, const Options& o) {
 }
 
 SpikesPtr create(int spikeKind, bool isTurret, bool isLaser, const Options& options) {
+  return createAs<Spikes>(spikeKind, isTurret, isLaser, options);
+}
+
+void build(Spikes& object, int spikeKind, bool isTurret, bool isLaser, const Options& options) {
   if (spikeKind < 1 || spikeKind > 3) spikeKind = 2;
-  auto s = std::make_shared<Spikes>();
+  auto s = std::static_pointer_cast<Spikes>(object.self());
   s->name = "spikes";
   s->spikeKind = spikeKind;
   s->isTurret = isTurret;
@@ -234,7 +231,6 @@ SpikesPtr create(int spikeKind, bool isTurret, bool isLaser, const Options& opti
   s->init = init;
   s->onCrash = [](LevelObject& self) { objectLook::pop(self.self()); };
   s->destroy = destroy;
-  return s;
 }
 
 }  // namespace spikes

@@ -75,6 +75,33 @@ using SpikesPtr = std::shared_ptr<Spikes>;
 // pass 2), not yet placed.
 SpikesPtr create(int spikeKind, bool isTurret = false, bool isLaser = false, const Options& options = {});
 
+// What create does, on a fresh object that a derived kind made (held by a
+// shared_ptr already): the derived kinds (turret.h, laser.h, homing.h,
+// follow.h, grav.h) are Spikes subclasses with fields of their own.
+void build(Spikes& object, int spikeKind, bool isTurret, bool isLaser, const Options& options);
+template <class T>
+std::shared_ptr<T> createAs(int spikeKind, bool isTurret, bool isLaser, const Options& options) {
+  auto object = std::make_shared<T>();
+  build(*object, spikeKind, isTurret, isLaser, options);
+  return object;
+}
+
+// A per-frame call of `step` on the object, held weakly, replacing the one
+// `id` names: however often an init installs it, it runs once a frame.
+template <class T>
+void everyFrame(T& object, engine::enterFrame::Id& id, void (T::*step)()) {
+  if (id) engine::enterFrame::remove(id);
+  std::weak_ptr<T> weak = std::static_pointer_cast<T>(object.self());
+  id = engine::enterFrame::add(object.self(), [weak, step](const engine::frame::FrameInfo&) {
+    if (auto o = weak.lock()) ((*o).*step)();
+  });
+}
+// Removes the per-frame call `id` names, if any, and clears it.
+inline void stopEveryFrame(engine::enterFrame::Id& id) {
+  if (id) engine::enterFrame::remove(id);
+  id = 0;
+}
+
 // The eye's reach by variant, in px.
 double eyeMovementOf(int spikeKind, bool isTurret, bool isLaser, const Options& options);
 

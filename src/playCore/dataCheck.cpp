@@ -48,6 +48,10 @@ void checkLevel(int id, const LevelRecord& level, bool played, std::vector<std::
     }
     if (o.kind == "endPoint1") ++endPoints;
     if (o.kind == "warp") ++warps;
+    // A launcher sends its missiles off 90 degrees clockwise of the hero's
+    // bearing unless it stands at rotation 90, where they leave towards the hero.
+    if (o.kind == "homing" && o.rotation != 90)
+      out.push_back(at + ": a homing launcher stands at rotation 90, not " + helperFunctions::numberText(o.rotation));
     if (o.waypoints) {
       Point from = o.pos;
       for (size_t w = 0; w < o.waypoints->size(); ++w) {

@@ -15,6 +15,7 @@
 //   - no waypoint route has a leg of zero length;
 //   - every linkedTo position lies inside its level;
 //   - a level that holds a warp holds at least two;
+//   - every homing launcher stands at rotation 90;
 //   - every level a developer run lists exists.
 #pragma once
 #include <string>

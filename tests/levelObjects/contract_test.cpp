@@ -21,19 +21,7 @@ namespace {
 
 using kindsTesting::KindsTest;
 
-class InPlay : public KindsTest {
- protected:
-  void SetUp() override {
-    KindsTest::SetUp();
-    dispatcher = collision::create();
-    dispatcher->start();
-  }
-  void TearDown() override {
-    dispatcher->destroy();
-    KindsTest::TearDown();
-  }
-  collision::DispatcherPtr dispatcher;
-};
+class InPlay : public kindsTesting::InPlayTest {};
 
 TEST_F(InPlay, SpikesKillAHeroThatTouchesThem) {
   auto s = place(spikes::create(2), 0, 0);

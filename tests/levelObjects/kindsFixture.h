@@ -18,6 +18,7 @@
 #include "foundation/spriteManager.h"
 #include "levelObjects/kinds.h"
 #include "levelObjects/levelObject.h"
+#include "playCore/collision.h"
 #include "playCore/gameLogic.h"
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
@@ -154,6 +155,19 @@ class BuiltLevel : public Base {
     return r;
   }
   LevelBuilderPtr builder;
+// The same with the collision dispatcher of the level running.
+class InPlayTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    dispatcher = collision::create();
+    dispatcher->start();
+  }
+  void TearDown() override {
+    dispatcher->destroy();
+    KindsTest::TearDown();
+  }
+  collision::DispatcherPtr dispatcher;
 };
 
 }  // namespace kindsTesting

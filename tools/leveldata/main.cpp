@@ -10,7 +10,8 @@
 //   leveldata render <dir> run <s> <r> <out.png>   the five levels of a run side by side
 //
 // Sizes come from docs/sprites.md (platforms 60/120/180 x 20, spikes' solid
-// boxes 24/32/16, end point reach 80, pickup 20, hero 16 across).
+// boxes 24/32/16, turrets 48, lasers 32 with their rays, end point reach 80,
+// pickup 20, hero 16 across).
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,12 @@ Look lookOf(const std::string& kind) {
   if (kind == "spikey01") return {24, 24, 0, 0.95, 0.2, 0.2, true};
   if (kind == "spikey02") return {32, 32, 0, 0.95, 0.2, 0.2, true};
   if (kind == "spikey03") return {16, 16, 0, 0.95, 0.2, 0.2, true};
+  // The shooters at the sizes of their drawings (docs/sprites.md); the
+  // launcher and the follower wear the spikey02 look and box.
+  if (kind == "spikeyTurret" || kind == "spikeySuperTurret") return {48, 48, 0, 0.95, 0.45, 0.2, true};
+  if (kind == "spikeyLaser") return {32, 32, 0, 0.95, 0.2, 0.6, true};
+  if (kind == "homing") return {32, 32, 0, 0.95, 0.3, 0.1, true};
+  if (kind == "follow") return {32, 32, 0, 0.6, 0.1, 0.1, true};
   if (kind == "gameboy") return {0, 0, 20, 0.2, 0.9, 0.3};
   if (kind == "player1") return {0, 0, 8, 1, 0.85, 0.1};
   if (kind == "endPoint1") return {0, 0, 80, 0.7, 0.3, 1};
@@ -104,6 +112,46 @@ struct Bounds {
   }
 };
 
+// How far a ray from `from` along the unit direction (dx, dy) runs before it
+// meets the box of `o` (turned by its rotation); nothing when it misses.
+std::optional<double> rayIntoBox(const Point& from, double dx, double dy, const ObjectRecord& o, const Look& l) {
+  if (l.w <= 0 || l.h <= 0) return std::nullopt;
+  const double r = -o.rotation * M_PI / 180, c = std::cos(r), s = std::sin(r);
+  // Into the box's own frame.
+  const double px = from.x - o.pos.x, py = from.y - o.pos.y;
+  const double ox = px * c - py * s, oy = px * s + py * c;
+  const double vx = dx * c - dy * s, vy = dx * s + dy * c;
+  double t0 = 0, t1 = 1e9;
+  for (auto [p, v, half] : {std::tuple{ox, vx, l.w / 2}, std::tuple{oy, vy, l.h / 2}}) {
+    if (std::abs(v) < 1e-12) {
+      if (std::abs(p) > half) return std::nullopt;
+      continue;
+    }
+    double a = (-half - p) / v, b = (half - p) / v;
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return std::nullopt;
+  }
+  return t0;
+}
+
+// A laser's ray: along its rotation + 90, four screen widths (1280 px) or
+// up to the first platform or spiked box in the way.
+void drawLaserRay(cairo_t* cr, const LevelRecord& level, const ObjectRecord& laser) {
+  const double a = (laser.rotation + 90) * M_PI / 180, dx = std::cos(a), dy = std::sin(a);
+  double length = 1280;
+  for (const auto& o : level.data) {
+    if (&o == &laser || o.kind == "player1" || o.kind == "endPoint1" || o.kind == "gameboy") continue;
+    if (auto t = rayIntoBox(laser.pos, dx, dy, o, lookOf(o.kind)); t && *t > 0) length = std::min(length, *t);
+  }
+  cairo_set_source_rgba(cr, 1, 0.3, 0.8, 0.9);
+  cairo_set_line_width(cr, 3);
+  cairo_move_to(cr, laser.pos.x + 20 * dx, laser.pos.y + 20 * dy);
+  cairo_line_to(cr, laser.pos.x + length * dx, laser.pos.y + length * dy);
+  cairo_stroke(cr);
+}
+
 void drawLevel(cairo_t* cr, const LevelRecord& level, int id) {
   const Point* hero = nullptr;
   for (const auto& o : level.data)
@@ -136,6 +184,8 @@ void drawLevel(cairo_t* cr, const LevelRecord& level, int id) {
           cairo_stroke(cr);
         }
   }
+  for (const auto& o : level.data)
+    if (o.kind == "spikeyLaser") drawLaserRay(cr, level, o);
   for (const auto& o : level.data) {
     Look l = lookOf(o.kind);
     cairo_save(cr);
