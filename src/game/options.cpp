@@ -38,9 +38,8 @@ std::string usage() {
          "  --documents DIR    keep the player's data in DIR\n"
          "  --engine-test      show the engine's test scene instead of the game\n"
          "  --run STAGE:RUN    start that run of that stage directly (developer option)\n") +
-         (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n"
-                             "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n"
-                           : "") +
+         (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
+         (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +
          "  --help             this text\n";
 }
 

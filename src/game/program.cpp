@@ -113,13 +113,14 @@ bool Program::start() {
     engine::scenes::gotoScene(kEngineTestScene);
     return true;
   }
+  // Shipped builds always play the built-in texts; a developer may ask for
+  // the level server instead (and meets its fall-back when it fails).
+  globals::hardCodedData = !options_.levelServer;
+
   linkFolders();
   // Before the start-up: the built-in data loads inside it, and the loading
   // ends in the run's scene.
   if (auto run = devRun::parse(options_.run)) devRun::install(*run);
-  // Shipped builds always play the built-in texts; a developer may ask for
-  // the level server instead (and meets its fall-back when it fails).
-  globals::hardCodedData = !options_.levelServer;
   startup::run({.simulator = options_.simulator});
   return true;
 }
