@@ -1,12 +1,15 @@
-// gameVars: the one shared table of game state. Selected stage and run, the
+// gameVars: the one shared record of game state. Selected stage and run, the
 // run in progress, the level being played, play modes, camera requests, the
 // credit economy, layout constants and the level editor's state. Any unit
 // reads and writes its fields; `init` sets the defaults once at start-up,
 // `initRun` of gameLogic resets the run fields and the gameplay scene the
 // level fields.
 //
-// Fields that refer to display objects or timers hold them weakly: the owner
-// of the object clears or outlives them, never this table.
+// Fields that refer to display objects or timers hold them weakly (the owner
+// of the object clears or outlives them), with three exceptions that hold
+// strongly because this record is where their holder keeps them: the built
+// level's `levelObjects`, the screen effects `fx` and the `wobbler`. The
+// gameplay scene's teardown (and wobbler::destroy) clears them.
 #pragma once
 #include <functional>
 #include <map>
@@ -47,7 +50,7 @@ struct GameVarsDefaults {
   int activeWaypoint = 0;
   double nextLevelDelay = 5000;
   // Before the first level is built there are no heroes; the level builder
-  // fills this with the level's heroes (a plain 1 in the original table).
+  // fills this with the level's heroes.
   std::vector<std::weak_ptr<LevelObject>> players;
   int selectedWorld = 1;
   int runTries = 0;
@@ -152,7 +155,7 @@ struct GameVars : GameVarsDefaults {
   std::vector<Point> levelEditorGhosts;
   // Mirror factors per run count ({x, y}, each 1 or -1); nothing sets it.
   std::map<int, Point> flippage;
-  engine::NodePtr wobbler;  // placed in no layer: this keeps it alive until its destroy
+  engine::NodePtr wobbler;  // on the stage, outside the level's layers; held until wobbler::destroy
 
   // ---- loaded data (playCore/dataParsing.h) -------------------------------------
   WorldRunData worldRunData;                 // stage -> run -> run, hardcore runs appended

@@ -14,9 +14,11 @@ bool g_installed = false;
 }  // namespace
 
 void updateScreen() {
+  // From the picture, which a resize or full screen never changes: the
+  // layout built against these globals stays right in any window.
   const auto& m = engine::screen::current();
   double cw = m.contentWidth, ch = m.contentHeight;
-  double ox = m.originX, oy = m.originY;
+  double ox = m.pictureX, oy = m.pictureY;
   W = cw - 2 * ox + 1;
   H = ch - 2 * oy + 1;
   C = {cw / 2, ch / 2};

@@ -3,8 +3,8 @@
 // switch tables, a few single globals, the per-frame time factor `dt`, and the
 // routing of the back keys to the current screen's `backButtonFunction`.
 //
-// The game's original names start with an underscore (_W, _gameSettings);
-// such names are reserved in C++, so they live here without it.
+// Globals keep their short names (W, H, C, SA) inside this namespace: a
+// leading underscore would be reserved in C++.
 #pragma once
 #include <functional>
 #include <optional>

@@ -15,10 +15,17 @@ namespace {
 // Floored modulo: the result takes the sign of the divisor.
 double fmodFloor(double a, double b) { return a - b * std::floor(a / b); }
 
+// A field of a time text: casting a double outside int's range (or a NaN)
+// is undefined, and a clock fed garbage must still print something.
+int field(double v) {
+  if (!std::isfinite(v)) return 0;
+  constexpr double kLimit = 999999999;
+  return static_cast<int>(std::trunc(std::clamp(v, -kLimit, kLimit)));
+}
+
 std::string threeFields(double a, double b, double c) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2d:%.2d:%.2d", static_cast<int>(std::trunc(a)), static_cast<int>(std::trunc(b)),
-                static_cast<int>(std::trunc(c)));
+  std::snprintf(buf, sizeof buf, "%.2d:%.2d:%.2d", field(a), field(b), field(c));
   return buf;
 }
 }  // namespace
@@ -62,6 +69,10 @@ std::optional<nlohmann::json> loadTable(const std::string& path) {
   auto value = engine::storage::decodeJson(*text, &error);
   if (!value) engine::log::print(path + "\t" + error);
   return value;
+}
+
+void cancelTimer(engine::timers::TimerId timer) {
+  if (timer) engine::timers::cancel(timer);
 }
 
 void removeIfPossible(const engine::NodePtr& object) {

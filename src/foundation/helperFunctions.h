@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/time/timers.h"
 
 struct Point {
   double x = 0, y = 0, z = 0;
@@ -46,7 +48,10 @@ std::string formatHourTime(double ms);  // hours:minutes:seconds
 // "<path>\tfile not found") when it cannot be opened or decoded.
 std::optional<nlohmann::json> loadTable(const std::string& path);
 
-// ---- display objects and touches --------------------------------------------
+// ---- timers, display objects and touches -------------------------------------
+// Cancels the timer when one is given (0 is none); the caller's id is left
+// as it was, as removeIfPossible leaves the caller's object.
+void cancelTimer(engine::timers::TimerId timer);
 void removeIfPossible(const engine::NodePtr& object);
 // True when the object is on the stage and its origin lies strictly inside
 // the visible screen (0 < x < W, 0 < y < H).
@@ -94,6 +99,12 @@ template <class T>
 T deepcopy(const T& v) {
   return v;
 }
+// A shallow copy of every key and value: for the game's value types the same
+// as deepcopy, named as the callers know it.
+template <class T>
+T copyTable(const T& table) {
+  return table;
+}
 template <class T>
 std::vector<T> reverseTable(const std::vector<T>& list) {
   return {list.rbegin(), list.rend()};
@@ -102,6 +113,20 @@ template <class T>
 std::vector<T> join_tables(const std::vector<T>& a, const std::vector<T>& b) {
   std::vector<T> out = a;
   out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+// One list of all arguments in order: a list contributes its elements, any
+// other argument is appended itself.  array_concat<int>(1, {2, 3}, 4) is {1, 2, 3, 4}.
+template <class T, class... Args>
+std::vector<T> array_concat(const Args&... args) {
+  std::vector<T> out;
+  [[maybe_unused]] auto add = [&out](const auto& a) {
+    if constexpr (std::is_convertible_v<decltype(a), const std::vector<T>&>)
+      out.insert(out.end(), a.begin(), a.end());
+    else
+      out.push_back(T(a));
+  };
+  (add(args), ...);
   return out;
 }
 template <class T>

@@ -178,7 +178,7 @@ bool padTouch(const engine::NodePtr& button, engine::TouchPhase phase) {
   if (!button) return false;
   engine::TouchEvent e;
   e.phase = phase;
-  e.id = 0;
+  e.id = kPadTouchId;
   e.time = engine::clock::now();
   e.target = button;
   // Aimed at the button's own place, so a listener that reads the point

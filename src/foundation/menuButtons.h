@@ -120,7 +120,10 @@ using MenuButtonPtr = std::shared_ptr<MenuButton>;
 MenuButtonPtr create(const Options& options);
 
 // What the gamepad layer sends the button it confirms: a touch of the given
-// phase aimed at the button itself, wherever it is. True when handled.
+// phase aimed at the button itself, wherever it is. True when handled. Its
+// touch id is the pad's own: the mouse is touch 0 and fingers count up from
+// 1, so a pad press can neither take nor clear their focus.
+inline constexpr long kPadTouchId = -2;
 bool padTouch(const engine::NodePtr& button, engine::TouchPhase phase);
 
 // How the buttons make their clicks. Start-up leaves it on the sound unit

@@ -10,7 +10,9 @@
 namespace pellwick_analytics {
 namespace {
 
-bool reportingAbsent() { return globals::Platform.tvOS; }
+// No reporting on TV devices nor on desktop computers: there neither init nor
+// logEvent reaches the service.
+bool reportingAbsent() { return globals::Platform.tvOS || globals::Platform.desktop; }
 
 }  // namespace
 

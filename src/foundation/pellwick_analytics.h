@@ -1,6 +1,6 @@
 // pellwick_analytics: the one place the game reports usage through, over
-// engine::platform::analytics() (on desktop a local log file,
-// <documents>/analytics.log).
+// engine::platform::analytics(). Reporting is absent on TV devices and on the
+// desktop (Linux): there neither init() nor logEvent() reaches the service.
 //
 // Who calls it: start-up calls init(); a dozen units call logEvent() at
 // moments worth counting (launches, first completions, unlocks, shares).
@@ -8,7 +8,7 @@
 // Each logEvent() sends one event: category "event", the name as its action,
 // the parameters flattened into the label ("run: 4 | world: 2 | ", each
 // parameter as key, ": ", value, " | ", in the order given), and the value
-// when one is given. Nothing is sent on TV devices, and nothing at all while
+// when one is given. Nothing is sent where reporting is absent, and nothing while
 // globals::gameSettings.analyticsOn is off: the switch is checked here, for
 // every event, so no caller can forget it.
 //

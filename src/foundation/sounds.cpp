@@ -1,6 +1,7 @@
 #include "foundation/sounds.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <sstream>
 
@@ -351,7 +352,13 @@ void nextTrack() {
   int unlocked = unlockedTracks();
   if (globals::Platform.iCloud && settingsLink::cloudReader) {
     auto cloud = settingsLink::cloudReader("unlockedTracks");
-    int held = cloud && cloud->is_number() ? clampTrack(cloud->get<int>()) : 0;
+    // The cloud's number may be anything: bounded as a double before it
+    // becomes an int (a cast of 1e300 or a NaN to int is undefined).
+    int held = 0;
+    if (cloud && cloud->is_number()) {
+      const double n = cloud->get<double>();
+      if (std::isfinite(n)) held = clampTrack(static_cast<int>(std::clamp(n, 1.0, double(kTrackCount))));
+    }
     if (held < unlocked) {
       if (auto write = settingsLink::cloudWriter) write("unlockedTracks", unlocked);
     } else if (held > unlocked) {

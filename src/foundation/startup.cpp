@@ -15,6 +15,7 @@
 #include "engine/platform/services.h"
 #include "engine/storage/cloud.h"
 #include "engine/storage/files.h"
+#include "engine/storage/json.h"
 #include "engine/storage/store.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/colors.h"
@@ -184,9 +185,10 @@ int frameRateFromSettings() {
   // a damaged file is left for playerData to report and keep aside.
   auto path = engine::storage::pathFor(SaveStore::fileName("settings"));
   if (!path || !engine::storage::exists(*path)) return 60;
-  auto text = engine::storage::readFile(*path);
+  // Held to the store's own bounds: size here, depth in decodeJson.
+  auto text = engine::storage::readFile(*path, nullptr, engine::storage::Store::kMaxStoreBytes);
   if (!text) return 60;
-  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+  nlohmann::json doc = engine::storage::decodeJson(*text).value_or(nlohmann::json());
   if (!doc.is_object() || !doc.contains("entries") || !doc["entries"].is_object()) return 60;
   const auto& entries = doc["entries"];
   auto it = entries.find("graphicLevel");

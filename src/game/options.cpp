@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/screen.h"
 #include "game/devRun.h"
 
 namespace game {
@@ -25,8 +26,8 @@ bool developerBuild() {
 
 std::string usage() {
   return std::string("usage: tumbit [options]\n"
-         "  --width N          window width in pixels (default 640)\n"
-         "  --height N         window height in pixels (default 960)\n"
+         "  --width N          window width in pixels, 100 to 16384 (default 640, less if the display is smaller)\n"
+         "  --height N         window height in pixels, 100 to 16384 (default 960); neither side over 4 times the other\n"
          "  --fullscreen       start in full screen (F11 toggles)\n"
          "  --offscreen        render without a display (SDL offscreen driver, virtual clock)\n"
          "  --frames N         run N frames, then exit\n"
@@ -39,6 +40,7 @@ std::string usage() {
          "  --run STAGE:RUN    start that run of that stage directly (developer option)\n"
          "  --playback ID      play level ID back from its saved recording (developer option)\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
+         (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +
          "  --help             this text\n";
 }
 
@@ -81,6 +83,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.engineTest = true;
     } else if (name == "--simulator" && developerBuild()) {
       o.simulator = true;
+    } else if (name == "--level-server" && developerBuild()) {
+      o.levelServer = true;
     } else if (name == "--run") {
       if (!takeValue()) return r;
       if (!devRun::parse(value)) return bad();
@@ -97,8 +101,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (name == "--width" || name == "--height") {
       if (!takeValue()) return r;
       int v = 0;
-      if (!toNumber(value, v) || v < 1 || v > 16384) return bad();
+      if (!toNumber(value, v) || v < engine::screen::kMinSide || v > engine::screen::kMaxSide) return bad();
       (name == "--width" ? o.width : o.height) = v;
+      o.sizeGiven = true;
     } else if (name == "--frames") {
       if (!takeValue()) return r;
       if (!toNumber(value, o.frames) || o.frames < 1) return bad();
@@ -119,6 +124,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  // Each side alone may be fine and the pair still a sliver.
+  if (!engine::screen::acceptableSize(o.width, o.height))
+    r.error = "window " + std::to_string(o.width) + "x" + std::to_string(o.height) + " is too thin: one side may be at most " +
+              std::to_string(engine::screen::kMaxAspect) + " times the other";
   return r;
 }
 

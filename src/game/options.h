@@ -9,6 +9,7 @@ namespace game {
 
 struct LaunchOptions {
   int width = 640, height = 960;
+  bool sizeGiven = false;  // --width or --height was given: the window is not fitted to the display
   bool fullscreen = false;
   bool offscreen = false;
   bool headless = false;  // no display at all (virtual clock): logic checks, CI
@@ -19,6 +20,7 @@ struct LaunchOptions {
   std::string documents;  // the player's data folder instead of the default
   bool engineTest = false;  // the engine's test scene instead of the game
   bool simulator = false;   // developer builds: run as the development simulator
+  bool levelServer = false; // developer builds: load the texts from the level server
   std::string run;          // "STAGE:RUN": start that run directly (game/devRun.h); empty: the menus
   std::optional<int> playback;  // a level id: play its saved recording back, again and again
   bool help = false;

@@ -112,6 +112,7 @@ bool Program::start() {
   a.fps = config_.fps;
   a.width = options_.width;
   a.height = options_.height;
+  a.fitDisplay = !options_.sizeGiven;
   a.fullscreen = options_.fullscreen;
   a.seed = options_.seed;
   a.title = config_.appName;
@@ -127,6 +128,10 @@ bool Program::start() {
     engine::scenes::gotoScene(kEngineTestScene);
     return true;
   }
+  // Shipped builds always play the built-in texts; a developer may ask for
+  // the level server instead (and meets its fall-back when it fails).
+  globals::hardCodedData = !options_.levelServer;
+
   linkFolders();
   // Before the start-up: the built-in data loads inside it, and the loading
   // ends in the run's scene.

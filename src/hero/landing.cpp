@@ -177,8 +177,6 @@ void Player::grab(LevelObject& object, Point point) {
 
   Point at = math::rotateTo(l.point, object.rotation(), c);
   setPosition(float(at.x), float(at.y));
-  // Start off moving with the object, so the pin has nothing to take out.
-  setLinearVelocity(object.linearVelocity().x, object.linearVelocity().y);
   if (math::lengthOf(before, at) > kInbetweenSnap) showInbetween(before, at);
 
   if (hasBody() && object.hasBody())
@@ -186,11 +184,21 @@ void Player::grab(LevelObject& object, Point point) {
 
   if (object.playerInvisible) setVisible(false);
 
+  // Start off moving with the object, so the pin has nothing to take out;
+  // only after the landing hooks, which read the speed the hero arrived at
+  // (the bounce nudge grows with it), and only while the hook left the hero
+  // on this object (one may have launched it again).
+  auto moveWithObject = [this, &object, target] {
+    if (destroyed_ || grabbedObject.lock() != target) return;
+    setLinearVelocity(object.linearVelocity().x, object.linearVelocity().y);
+  };
   if (gameVars.hasStarted) {
     levelObject::call(object.functionOnLand, object, *this);
     levelObject::call(object.startCountDown, object, *this);
     levelObject::call(object.onBounce, object, *this, false);
+    moveWithObject();
   } else {
+    moveWithObject();
     LevelObjectWeak weak = target;
     later("landing", kLateLandingMs, [weak](Player& p) {
       auto o = weak.lock();

@@ -50,7 +50,7 @@ void Player::punch() {
 
 void Player::hitPortal(LevelObject& endPoint) {
   if (destroyed_ || !portalOpen_ || isDead || dying_) return;
-  if (!endPoint.num || *endPoint.num != colorNumber) return;
+  if (!coloursMatch(endPoint.num, colorNumber)) return;
   if (gameVars.gamemode != "play" && !gameVars.isTestingLevel) return;
 
   const double facing = rotation() - 90;

@@ -126,7 +126,7 @@ void Controller::build() {
 void Controller::bindPad() {
   std::weak_ptr<Controller> weak = weak_from_this();
   auto press = [] {
-    if (gameVars.isPlaying) gameVars.aiming = true;
+    if (gameVars.isPlaying && !gameLogic.isPaused) gameVars.aiming = true;
   };
   auto release = [weak] {
     if (auto c = weak.lock()) c->controllerJump();
@@ -156,6 +156,13 @@ bool Controller::onTouch(engine::TouchEvent& e) {
   if (!enabled_ || destroyed_) return false;
   using P = engine::TouchPhase;
   auto self = shared_from_this();
+  // The world is frozen under the pause screen: no aim starts, and one under
+  // way when the pause came ends without a launch. The overlay's own buttons
+  // lie above this area and still get their touches.
+  if (gameLogic.isPaused) {
+    if (startPull_) dropAim(e.id);
+    return false;
+  }
   if (e.phase == P::began || (!init_ && e.phase == P::moved)) {
     touchStart(e);
   } else if (e.phase == P::moved) {
@@ -208,6 +215,16 @@ void Controller::releasePeg() {
                      {.time = kPegReleaseMs, .easing = engine::tweens::Ease::outQuad});
 }
 
+void Controller::dropAim(long touchId) {
+  engine::input::setFocus(nullptr, touchId);
+  yDiff.reset();
+  startPull_.reset();
+  endPull_.reset();
+  heldAtStart_ = false;
+  gameVars.aiming = false;
+  releasePeg();
+}
+
 void Controller::touchEnd(const engine::TouchEvent& e) {
   engine::input::setFocus(nullptr, e.id);
   yDiff.reset();
@@ -244,7 +261,7 @@ void Controller::clearStickAim() {
 }
 
 void Controller::controllerJump() {
-  if (!gameVars.isPlaying || destroyed_) return;
+  if (!gameVars.isPlaying || gameLogic.isPaused || destroyed_) return;
   auto self = shared_from_this();
   auto hero = activeHero();
   bool valid = isValidAngle_.value_or(false);
@@ -298,8 +315,8 @@ void Controller::onFrame() {
   if (destroyed_) return;
   auto self = shared_from_this();
 
-  // 1. Stick aiming.
-  if (gameVars.isPlaying) {
+  // 1. Stick aiming (none under the pause screen).
+  if (gameVars.isPlaying && !gameLogic.isPaused) {
     const gamepad::Joysticks sticks = gamepad::joysticks();
     if (sticks.left.power > 0 || sticks.right.power > 0) {
       stickStep(sticks.left, leftArmed_);

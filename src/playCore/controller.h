@@ -25,6 +25,11 @@
 // A touch the system cancels (the window lost focus, say) ends the aim as a
 // release would: nothing is left pulled for the next touch to inherit.
 //
+// Under the pause screen (gameLogic.isPaused) nothing aims or launches: a
+// touch, a stick or a pad button is ignored, and an aim under way when the
+// pause came ends without a launch. The pause overlay's own buttons lie
+// above the touch area and still work.
+//
 // What it calls on the hero (the hero of gameVars.players at activePlayer
 // when the controller is made): setGrab(true) at every touch start, jump()
 // to launch, badJump() for a release at a bad angle. Everything it calls
@@ -80,7 +85,8 @@ class Controller : public std::enable_shared_from_this<Controller> {
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
 
-  // Touches are handled only while active (sticks and pad buttons always).
+  // Touches are handled only while active; sticks and pad buttons whenever
+  // the level plays (gameVars.isPlaying) and is not paused.
   void setActive(bool on) { enabled_ = on; }
   bool isActive() const { return enabled_; }
   // The pad launch: buttons, triggers and a released stick end here.
@@ -118,6 +124,8 @@ class Controller : public std::enable_shared_from_this<Controller> {
   void touchStart(const engine::TouchEvent& e);
   void touchMove(const engine::TouchEvent& e);
   void touchEnd(const engine::TouchEvent& e);
+  // Ends an aim without a launch (the pause came in the middle of it).
+  void dropAim(long touchId);
   void stickStep(const gamepad::Stick& stick, bool& armed);
   void aimingFrame(LevelObject& hero);
   void hideTarget();

@@ -35,6 +35,10 @@ void parseProblems(const char* what, const ParseReport& r, const Captured& log, 
 
 void checkLevel(int id, const LevelRecord& level, bool played, std::vector<std::string>& out) {
   const std::string name = levelName(id);
+  if (auto tooLarge = dataParsing::levelSizeProblem(level.data)) {
+    out.push_back(name + ": too large: " + *tooLarge);
+    return;
+  }
   const int count = int(level.data.size());
   int heroes = 0, endPoints = 0, warps = 0;
   for (int i = 1; i <= count; ++i) {

@@ -1,5 +1,6 @@
 #include "playCore/dataExport.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "engine/storage/files.h"
 #include "engine/storage/json.h"
 #include "foundation/gameVars.h"
+#include "playCore/dataParsing.h"
 #include "playCore/objectKinds.h"
 
 using nlohmann::json;
@@ -98,7 +100,7 @@ json compactLevels() {
   for (int id = kTutorialFirst; id <= kTutorialLast; ++id) used.insert(id);
 
   json table = json::array();
-  const int n = gameVars.levelData.empty() ? 0 : gameVars.levelData.rbegin()->first;
+  const int n = std::min(gameVars.levelData.empty() ? 0 : gameVars.levelData.rbegin()->first, dataParsing::kMaxLevelId);
   for (int id = 1; id <= n; ++id) {
     auto it = gameVars.levelData.find(id);
     if (it == gameVars.levelData.end() || !used.count(id)) {

@@ -1,7 +1,9 @@
 #include "playCore/dataLoading.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/display/text.h"
 #include "engine/net/http.h"
@@ -107,13 +109,44 @@ void fallBack() {
 
 using OnText = std::function<void(std::string_view)>;
 
-void attempt(Text which, int n, std::weak_ptr<void> owner, std::weak_ptr<engine::Group> view, OnText onText) {
-  const std::string url = levelServer::address() + pathOf(which);
-  auto done = [=](const engine::net::Event& e) {
-    if (e.phase != engine::net::Phase::ended) return;
+// One text's fetch over all its attempts: the deadline they share, the
+// request in flight, and whether it has been answered (by the server, or by
+// the fall-back when the deadline passed first).
+struct Fetch {
+  Text which = Text::world;
+  double deadlineMs = 0;
+  engine::net::RequestId request = 0;
+  bool settled = false;
+  engine::timers::TimerId deadlineTimer = 0;
+  std::weak_ptr<void> owner;
+  std::weak_ptr<engine::Group> view;
+  OnText onText;
+};
+using FetchPtr = std::shared_ptr<Fetch>;
+
+void settle(const FetchPtr& f) {
+  f->settled = true;
+  engine::timers::cancel(f->deadlineTimer);
+  f->deadlineTimer = 0;
+}
+
+void giveUp(const FetchPtr& f) {
+  settle(f);
+  engine::log::print("Level server unreachable: using the built-in levels");
+  showMessage(f->view.lock(), "NO LEVEL SERVER\nUSING THE BUILT-IN LEVELS");
+  fallBack();
+  f->onText(builtIn(f->which));
+}
+
+void attempt(const FetchPtr& f, int n) {
+  const std::string url = levelServer::address() + pathOf(f->which);
+  auto done = [f, n, url](const engine::net::Event& e) {
+    if (e.phase != engine::net::Phase::ended || f->settled) return;
+    f->request = 0;
     // The server may have been given up meanwhile by another text's load.
     if (!usingServer()) {
-      onText(builtIn(which));
+      settle(f);
+      f->onText(builtIn(f->which));
       return;
     }
     std::string why;
@@ -121,32 +154,36 @@ void attempt(Text which, int n, std::weak_ptr<void> owner, std::weak_ptr<engine:
       why = e.error;
     else if (e.status < 200 || e.status > 299)
       why = "answered " + std::to_string(e.status);
-    else if (!acceptable(which, e.body))
+    else if (!acceptable(f->which, e.body))
       why = "the answer is not a usable text";
     if (why.empty()) {
-      clearMessage(view.lock());
-      g_served[int(which)] = true;
-      onText(e.body);
+      settle(f);
+      clearMessage(f->view.lock());
+      g_served[int(f->which)] = true;
+      f->onText(e.body);
       return;
     }
     engine::log::print("Network error!");
     engine::log::printf("Level server: %s: %s", url.c_str(), why.c_str());
-    if (n < levelServer::attempts) {
-      showMessage(view.lock(), "NETWORK ERROR\nTRYING AGAIN");
+    const bool timeLeft = engine::clock::now() + levelServer::retryDelayMs < f->deadlineMs;
+    if (n < levelServer::attempts && timeLeft) {
+      showMessage(f->view.lock(), "NETWORK ERROR\nTRYING AGAIN");
       engine::timers::Options opts;
-      opts.owner = owner;
+      opts.owner = f->owner;
       engine::timers::performWithDelay(
-          levelServer::retryDelayMs, [=] { attempt(which, n + 1, owner, view, onText); }, opts);
+          levelServer::retryDelayMs, [f, n] {
+            if (!f->settled) attempt(f, n + 1);
+          },
+          opts);
       return;
     }
-    engine::log::print("Level server unreachable: using the built-in levels");
-    showMessage(view.lock(), "NO LEVEL SERVER\nUSING THE BUILT-IN LEVELS");
-    fallBack();
-    onText(builtIn(which));
+    giveUp(f);
   };
   engine::net::Options o;
-  o.owner = owner;
-  engine::net::get(url, done, o);
+  o.owner = f->owner;
+  // No attempt outlives the text's deadline.
+  o.timeoutMs = std::max(1.0, f->deadlineMs - engine::clock::now());
+  f->request = engine::net::get(url, done, o);
 }
 
 }  // namespace
@@ -198,7 +235,29 @@ void fetch(Text which, const std::shared_ptr<void>& owner, const engine::GroupPt
     onText(builtIn(which));
     return;
   }
-  attempt(which, 1, owner, view, std::move(onText));
+  auto f = std::make_shared<Fetch>();
+  f->which = which;
+  f->deadlineMs = engine::clock::now() + levelServer::totalLimitMs;
+  f->owner = owner;
+  f->view = view;
+  f->onText = std::move(onText);
+  // A server that trickles its answer, or keeps failing slowly, holds the
+  // loading screen no longer than the limit: then the built-in texts.
+  engine::timers::Options opts;
+  opts.owner = owner;
+  f->deadlineTimer = engine::timers::performWithDelay(
+      levelServer::totalLimitMs,
+      [f] {
+        if (f->settled) return;
+        if (f->request) engine::net::cancel(f->request);
+        f->request = 0;
+        engine::log::print("Network error!");
+        engine::log::printf("Level server: no usable %s within %.0f s", nameOf(f->which),
+                            levelServer::totalLimitMs / 1000);
+        giveUp(f);
+      },
+      opts);
+  attempt(f, 1);
 }
 
 std::string nextScene() {

@@ -130,6 +130,21 @@ std::optional<ObjectRecord> parseObject(const json& object, std::string* why) {
   return r;
 }
 
+std::optional<std::string> levelSizeProblem(const ObjectList& objects) {
+  if (objects.size() > kMaxObjectsPerLevel)
+    return std::to_string(objects.size()) + " objects, more than " + std::to_string(kMaxObjectsPerLevel);
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].waypoints && objects[i].waypoints->size() > kMaxWaypointsPerObject)
+      return "object " + std::to_string(i + 1) + " has " + std::to_string(objects[i].waypoints->size()) +
+             " waypoints, more than " + std::to_string(kMaxWaypointsPerObject);
+  return std::nullopt;
+}
+
+int levelIdBound(size_t rowCount) {
+  const size_t span = std::max<size_t>(kIdsPerRowFloor, std::min<size_t>(rowCount, kMaxLevelId) * kIdsPerRow);
+  return static_cast<int>(std::min<size_t>(kMaxLevelId, span));
+}
+
 std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
   ParseReport local;
   ParseReport& rep = report ? *report : local;
@@ -139,6 +154,7 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
     rep.notAList = true;
     return out;
   }
+  const int idBound = levelIdBound(rows.empty() ? 0 : rows.size() - 1);
   // The last element is the terminator, whatever it looks like.
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     const json& row = rows[i];
@@ -146,6 +162,11 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
     auto id = row.is_array() ? wholeNumberOf(at(row, 0)) : std::nullopt;
     if (!id || !at(row, 0).is_number() || *id < 1) {
       engine::log::printf("Level text: row %d skipped (no level id)", rowNo);
+      ++rep.skippedRows;
+      continue;
+    }
+    if (*id > idBound) {
+      engine::log::printf("Level text: row %d skipped (level id %d is above %d)", rowNo, *id, idBound);
       ++rep.skippedRows;
       continue;
     }

@@ -46,7 +46,23 @@ std::optional<double> numberIn(const nlohmann::json& value);
 
 // The level text: rows [id, par seconds, rank, [objects]] -> records by id.
 // A later row with the same id replaces the earlier one (logged).
+//
+// Ids are bounded: the game keeps one entry per id from 1 to the highest, so
+// a text naming level 10^9 would exhaust memory. A row whose id is above
+// kMaxLevelId, or above max(kIdsPerRowFloor, kIdsPerRow x the rows of the
+// text), is skipped (logged), which also makes a server text unusable.
+inline constexpr int kMaxLevelId = 100000;
+inline constexpr int kIdsPerRow = 10, kIdsPerRowFloor = 1000;
+int levelIdBound(size_t rowCount);
 std::map<int, LevelRecord> parseLevels(const nlohmann::json& rows, ParseReport* report = nullptr);
+// Bounds on one level, far above what any authored level holds: every two
+// objects may touch (contacts in pairs), and a level past them never
+// finishes building. levelSizeProblem() says why a level is over them, or
+// nothing; the builder refuses such a level and the validator reports it.
+inline constexpr size_t kMaxObjectsPerLevel = 2000;
+inline constexpr size_t kMaxWaypointsPerObject = 1000;
+std::optional<std::string> levelSizeProblem(const ObjectList& objects);
+
 // One object array of a level; nullopt when it cannot be read (with why).
 std::optional<ObjectRecord> parseObject(const nlohmann::json& object, std::string* why = nullptr);
 

@@ -121,7 +121,7 @@ void setActivePortal() {
   if (!hero) return;
   for (size_t i = 0; i < gameVars.levelObjects.size(); ++i) {
     const auto& o = gameVars.levelObjects[i];
-    if (o && o->isEndPoint && o->num == hero->colorNumber) {
+    if (o && o->isEndPoint && coloursMatch(o->num, hero->colorNumber)) {
       gameVars.activePortal = static_cast<int>(i) + 1;  // 1-based place in levelObjects
       return;
     }

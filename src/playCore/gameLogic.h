@@ -66,7 +66,7 @@ struct GameLogic {
 
 inline GameLogic gameLogic;
 
-// Two colour numbers name the same colour only when both are set: an object
-// with no colour never matches a hero with none, so leaving a plain platform
-// can never count a hero off its end point.
+// Two colour numbers name the same colour only when both are set: an end
+// point without a colour number is nobody's, whatever the hero's colour (the
+// hero's portal check and the active portal both ask here).
 inline bool coloursMatch(const std::optional<int>& a, const std::optional<int>& b) { return a && b && *a == *b; }

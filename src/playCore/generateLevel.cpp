@@ -11,6 +11,7 @@
 #include "foundation/groups.h"
 #include "foundation/mathlib.h"
 #include "playCore/gameLogic.h"
+#include "playCore/dataParsing.h"
 #include "playCore/gamepad.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
@@ -82,6 +83,10 @@ void LevelBuilder::build() {
 
   const ObjectList* recs = records();
   if (!recs) engine::log::printf("generateLevel: there is no level %d; the level is empty", level_);
+  if (auto tooLarge = recs ? dataParsing::levelSizeProblem(*recs) : std::nullopt) {
+    engine::log::printf("generateLevel: level %d is too large (%s); the level is empty", level_, tooLarge->c_str());
+    recs = nullptr;
+  }
   gameVars.levelHasGameboy.reset();
   std::weak_ptr<LevelBuilder> wb = weak_from_this();
   const int count = recs ? int(recs->size()) : 0;

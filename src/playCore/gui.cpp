@@ -80,7 +80,8 @@ void ClockDisplay::setVisible(bool visible) {
 
 bool ClockDisplay::update() {
   auto w = watch.lock();
-  if (!w) {
+  // A destroyed watch counts no more, though someone may still hold it.
+  if (!w || w->isDestroyed()) {
     engine::enterFrame::remove(listener);
     listener = 0;
     return false;

@@ -67,7 +67,8 @@ class ClockDisplay {
   void setVisible(bool visible);
   // Removes the glyphs and stops the listener.
   void destroy();
-  // One update from the watch; false (and the listener stops) once the watch is gone.
+  // One update from the watch; false (and the listener stops) once the watch
+  // is destroyed or freed.
   bool update();
 };
 using ClockDisplayPtr = std::shared_ptr<ClockDisplay>;

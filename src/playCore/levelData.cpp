@@ -2,13 +2,20 @@
 
 #include "engine/core/log.h"
 #include "foundation/gameVars.h"
+#include "playCore/dataParsing.h"
 
 namespace levelData {
 
 void init() {
   data.clear();
   gameVars.levelIndex.clear();
-  const int n = gameVars.levelData.empty() ? 0 : gameVars.levelData.rbegin()->first;
+  int n = gameVars.levelData.empty() ? 0 : gameVars.levelData.rbegin()->first;
+  // The level text's reader bounds ids already; data from anywhere else is
+  // held to the same ceiling, one entry per id being what it costs.
+  if (n > dataParsing::kMaxLevelId) {
+    engine::log::printf("Level data: ids above %d are left out", dataParsing::kMaxLevelId);
+    n = dataParsing::kMaxLevelId;
+  }
   for (int id = 1; id <= n; ++id) {
     Entry e;
     auto it = gameVars.levelData.find(id);

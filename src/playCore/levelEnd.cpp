@@ -67,8 +67,9 @@ void Level::endOfLevel(bool isRetry) {
   // 6. Par: the level's own time, both readings already less the pickup
   // bonus; the par time as stored (not scaled by the game speed).
   const double levelTime = clock ? clock->getTime() - levelStartTime : 0;
-  const auto parMs = parTimer::levelParMs();
-  parred = globals::gameSettings.testingParring || (parMs && levelTime <= *parMs + kParToleranceMs);
+  // A level without a par time counts against the bar's 99 s.
+  const double parMs = parTimer::parOrDefaultMs();
+  parred = globals::gameSettings.testingParring || levelTime <= parMs + kParToleranceMs;
   if (parred) {
     if (parBar) parBar->flash();
     if (hardcoreStrip) hardcoreStrip->showPar();
@@ -150,8 +151,11 @@ void Level::removeSkipCatcher() {
 void Level::continueStep(bool isRetry) {
   if (continued_ || !alive_) return;
   continued_ = true;
-  // The skip's buttons have done their work; nothing more to skip.
+  // The skip's buttons have done their work; nothing more to skip, and its
+  // prompt goes with them (at a run's end the overlay would open over it).
   gamepad::resetButtonMaps();
+  if (skipPrompt) skipPrompt->removeSelf();
+  skipPrompt.reset();
 
   if (!isRetry) {
     betweenLevels::showLevelEndIcon(parred);
@@ -254,14 +258,10 @@ void Level::death() {
   if (gameVars.runCount > kStagedGameoverAfter) {
     stagedGameoverTimer = later(kStagedGameoverMs, [](Level& self) {
       self.stagedGameoverTimer = 0;
-      // Until the staged game over exists the overlay stays, and with it
-      // the restart.
-      if (!engine::scenes::isDefined("stagingGameover")) {
-        engine::log::print("gameplay: no staged game over yet; the game-over overlay stays");
-        return;
-      }
+      // Until the staged game over exists this lands on the menu, as every
+      // scene the run flow leaves for does (runFlow::enterScene).
       self.teardown();
-      engine::scenes::gotoScene("stagingGameover", {{"share", true}});
+      runFlow::enterScene("stagingGameover", {{"share", true}});
     });
   }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/display/shapes.h"
 #include "engine/physics/physics.h"
+#include "foundation/colors.h"
 #include "hero/player.h"
 #include "levelObjects/kinds.h"
 #include "playCore/objectKinds.h"
@@ -29,7 +30,7 @@ LevelObjectPtr buildCameraStart() {
   auto o = LevelObject::create();
   o->name = "cameraStart";
   auto dot = engine::display::newCircle(o, 0, 0, 2);
-  dot->setFillColor(0, 0, 1);  // the fixed colour "blue"
+  dot->setFillColor(colors::toColor(colors::blue()));
   if (engine::physics::isStarted()) {
     auto fixture = engine::physics::FixtureDef::circle(2);
     fixture.density = 999;

@@ -194,10 +194,12 @@ std::optional<Point> JumpForecaster::doIt(const LevelObject& object) {
   const Point now{object.x(), object.y()};
   std::optional<Point> forecast;
   auto hero = hero_.lock();
-  if (hero && hero->jumpNumber && previous_) {
+  const double launch = 50 * jumpBaseSpeed_ * gameVars.jumpMultiplier;  // px per s
+  // A frame of no length (or a hero that cannot launch) gives no speed to
+  // forecast with: nothing rather than an infinite or NaN point.
+  if (hero && hero->jumpNumber && previous_ && previousDt_ > 0 && launch > 0) {
     const double heading = math::angleOf(*previous_, now);
     const double speed = math::lengthOf(*previous_, now) / 16.6666 / previousDt_;  // px per ms
-    const double launch = 50 * jumpBaseSpeed_ * gameVars.jumpMultiplier;          // px per s
     const double flightMs = math::lengthOf({hero->x(), hero->y()}, now) / launch * 1000;
     forecast = helperFunctions::addVectors(now, helperFunctions::getPower(heading, speed * flightMs));
   }

@@ -1,5 +1,7 @@
 #include "playCore/parTimer.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -23,9 +25,11 @@ std::optional<double> levelParMs() {
   const std::string& text = it->second.time;
   char* end = nullptr;
   double seconds = std::strtod(text.c_str(), &end);
-  if (text.empty() || end == text.c_str()) return std::nullopt;
+  if (text.empty() || end == text.c_str() || !std::isfinite(seconds)) return std::nullopt;
   return seconds * 1000;
 }
+
+double parOrDefaultMs() { return levelParMs().value_or(kNoParSeconds * 1000); }
 
 ParBarPtr create(hardcoreMap::HardcoreStripPtr strip) {
   auto p = std::make_shared<ParBar>();
@@ -45,13 +49,9 @@ ParBarPtr create(hardcoreMap::HardcoreStripPtr strip) {
   p->icon->setPosition(L - 14, y);
   p->icon->setAlpha(kIconAlpha);
 
-  auto par = levelParMs();
-  if (!par) {
-    engine::log::printf("parTimer: no par time for level %d of the run", gameVars.runCount);
-    par = kNoParSeconds * 1000;
-  }
+  if (!levelParMs()) engine::log::printf("parTimer: no par time for level %d of the run", gameVars.runCount);
   double speed = gameVars.gameSpeed > 0 ? gameVars.gameSpeed : 1;
-  p->parMs = *par / speed;
+  p->parMs = parOrDefaultMs() / speed;
   auto clock = gui::runClock();
   p->startMs = clock ? clock->getTime() : 0;
 

@@ -53,5 +53,8 @@ ParBarPtr create(hardcoreMap::HardcoreStripPtr strip = nullptr);
 // The par time of the level now played, in ms at game speed 1 (nothing when
 // its record or time cannot be read).
 std::optional<double> levelParMs();
+// What the bar counts against and the level end measures by: the level's
+// par time, or kNoParSeconds when it has none, so the two always agree.
+double parOrDefaultMs();
 
 }  // namespace parTimer

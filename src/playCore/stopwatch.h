@@ -55,6 +55,7 @@ class Stopwatch : public ::Stopwatch, public std::enable_shared_from_this<Stopwa
   void pause() override { running_ = false; }
   // Stops counting for good; later start() calls do nothing.
   void destroy();
+  bool isDestroyed() const { return destroyed_; }
 
   bool isRunning() const { return running_; }
   void setClock(double units) override { clock_ = units; }

@@ -1,7 +1,8 @@
-// The analytics wrapper: the flattened label, the switch, and the desktop sink.
+// The analytics wrapper: the flattened label, the switch, and where reporting is absent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "engine/platform/fakes.h"
@@ -17,6 +18,7 @@ class AnalyticsTest : public SavedDataTest {
  protected:
   void SetUp() override {
     SavedDataTest::SetUp();
+    globals::Platform.desktop = false;  // a phone: where reporting is present
     fake = std::make_shared<RecordingAnalytics>();
     engine::platform::setAnalytics(fake);
   }
@@ -77,26 +79,19 @@ TEST_F(AnalyticsTest, InitIsLiveExceptOnTheSimulator) {
   EXPECT_FALSE(fake->live);
 }
 
-TEST_F(AnalyticsTest, TvDevicesReportNothing) {
-  globals::Platform = {};
-  globals::Platform.tvOS = true;
+TEST_F(AnalyticsTest, TvDevicesAndTheDesktopReportNothing) {
+  for (bool tv : {true, false}) {
+    globals::Platform = {};
+    (tv ? globals::Platform.tvOS : globals::Platform.desktop) = true;
+    pa::init();
+    pa::logEvent("LaunchedGame", {{"version", "1.0.5"}});
+    pa::logEventWithLabel("Custom", "ready text");
+    EXPECT_EQ(fake->initCalls, 0) << (tv ? "tv" : "desktop");
+    EXPECT_TRUE(fake->events.empty()) << (tv ? "tv" : "desktop");
+  }
+  // Nor does the engine's own desktop sink see anything: no file appears.
+  engine::platform::setAnalytics(nullptr);
   pa::init();
-  pa::logEvent("LaunchedGame", {{"version", "1.0.5"}});
-  EXPECT_EQ(fake->initCalls, 0);
-  EXPECT_TRUE(fake->events.empty());
-}
-
-TEST_F(AnalyticsTest, DesktopSinkWritesOnlyWhileTheSwitchIsOn) {
-  engine::platform::setAnalytics(nullptr);  // the desktop log file
-  auto log = std::filesystem::path(dir) / "analytics.log";
-  globals::gameSettings.analyticsOn = false;
-  pa::logEvent("LaunchedGame", {{"timesPlayed", 2}});
-  EXPECT_FALSE(std::filesystem::exists(log));
-
-  globals::gameSettings.analyticsOn = true;
   pa::logEvent("LogDeaths", {{"totalDeaths", 12}}, 12);
-  auto text = engine::storage::readFile(log.string());
-  ASSERT_TRUE(text);
-  EXPECT_NE(text->find("\tevent\tLogDeaths\ttotalDeaths: 12 | \t12\n"), std::string::npos) << *text;
-  EXPECT_EQ(std::count(text->begin(), text->end(), '\n'), 1);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir) / "analytics.log"));
 }

@@ -34,6 +34,10 @@ TEST(HelperFunctions, TimeTexts) {
   startAt = 1000;
   EXPECT_EQ(formatTime(250), "00:00:75");
   startAt.reset();
+  // Garbage in, a text out, never a cast beyond int.
+  EXPECT_EQ(formatTime(std::nan("")), "00:00:00");
+  EXPECT_EQ(formatTime(1e300).rfind("999999999:", 0), 0u) << formatTime(1e300);
+  EXPECT_EQ(formatHourTime(-1e300).rfind("-999999999:", 0), 0u) << formatHourTime(-1e300);
 }
 
 TEST(HelperFunctions, Angles) {
@@ -107,6 +111,11 @@ TEST(HelperFunctions, Lists) {
   EXPECT_EQ(insertAtIndex(std::vector<int>{1, 2, 3}, 2, 9), (std::vector<int>{1, 9, 2, 3}));
   EXPECT_EQ(quantised(v, 3), (std::vector<int>{3, 6}));
   EXPECT_EQ(joinArrays<int>({{1}, {}, {2, 3}}), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(array_concat<int>(1, std::vector<int>{2, 3}, 4, std::vector<int>{}), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(array_concat<int>().empty());
+  auto copy = copyTable(v);
+  copy[0] = 9;
+  EXPECT_EQ(v[0], 1) << "a copy, not the table itself";
   EXPECT_TRUE(shuffle(std::vector<int>{}).empty());
   auto s = shuffle(v);
   std::sort(s.begin(), s.end());

@@ -219,6 +219,12 @@ TEST_F(Buttons, PressedByTheController) {
     }
     return false;
   });
+  // The mouse holds another button down meanwhile.
+  auto held = place({.sprite = "buttonReplay"});
+  held->setPosition(40, 400);
+  engine::Vec2 at = held->localToContent(0, 0);
+  h.touch(TouchPhase::began, at.x, at.y);
+  ASSERT_EQ(engine::input::focus(0), held);
   std::string pad = h.connectController();
   h.keyDown("buttonA", pad);
   EXPECT_TRUE(b->isPressed());
@@ -228,8 +234,9 @@ TEST_F(Buttons, PressedByTheController) {
   EXPECT_EQ(pressed, 1);
   EXPECT_FALSE(b->isPressed());
   h.runFor(150);
-  EXPECT_EQ(names(), (std::vector<std::string>{"clickDown", "clickUp"}));
-  EXPECT_FALSE(engine::input::focus(0));  // the mouse is free again
+  EXPECT_EQ(names(), (std::vector<std::string>{"clickDown", "clickDown", "clickUp"}));
+  EXPECT_EQ(engine::input::focus(0), held) << "the pad took nothing from the mouse";
+  EXPECT_FALSE(engine::input::focus(menuButtons::kPadTouchId)) << "and keeps nothing itself";
 }
 
 TEST_F(Buttons, TextButtonSinksByItsWidthAndLetsTouchesThrough) {

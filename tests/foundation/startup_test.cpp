@@ -238,6 +238,7 @@ TEST_F(Startup, FreemiumAdvertsEarnCreditsOnlyWhenWatched) {
   EXPECT_EQ(gameVars.playCredits, 21);
   platform::AdEvent ended = shown;
   ended.type = platform::AdEventType::ended;
+  globals::Platform.desktop = false;  // the report goes out where reporting is present
   ads->emit(ended);
   h.step(2);
   EXPECT_EQ(gameVars.playCredits, 31);

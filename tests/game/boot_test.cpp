@@ -63,8 +63,17 @@ TEST_F(Boot, FirstLaunchRunsTheWholeStartUpAndEntersTheFirstScene) {
   EXPECT_EQ(p.app().fps(), 60);
   p.app().step(10);
   // The first scene is "getWorldData"; the play core's loading goes on from
-  // there by itself.
+  // there by itself, through "getData" (levels and runs) to the next scene.
   EXPECT_TRUE(engine::scenes::exists("getWorldData"));
+  if (game::hasPlayCore()) {
+    ASSERT_TRUE(engine::scenes::exists("getData"));
+    for (int i = 0; i < 600 && gameVars.runData.empty(); ++i) p.app().step(1);
+    EXPECT_NE(engine::scenes::currentName(), "getWorldData") << "loading reached \"getData\"";
+    EXPECT_FALSE(gameVars.runData.empty()) << "and read the runs after the levels";
+    EXPECT_GT(gameVars.levelData.size(), 50u) << "the built-in levels are loaded";
+    EXPECT_EQ(gameVars.levelIndex.size(), size_t(gameVars.levelData.rbegin()->first)) << "and indexed";
+    EXPECT_FALSE(gameVars.worldRunData.empty());
+  }
   EXPECT_EQ(startup::stepsRun().size(), 27u);
   EXPECT_FALSE(engine::log::contains("startup: step"));
   EXPECT_FALSE(engine::log::contains("phase failed"));
@@ -122,3 +131,23 @@ TEST(Options, TheGameKeepsItsLaunchOptions) {
 }
 
 }  // namespace
+
+TEST(Options, AWindowTooThinOrTooSmallIsRefusedWithItsReason) {
+  EXPECT_EQ(game::parseOptions({"--width", "1200", "--height", "600"}).error, "");
+  EXPECT_TRUE(game::parseOptions({"--width", "1200"}).options.sizeGiven);
+  EXPECT_FALSE(game::parseOptions({}).options.sizeGiven) << "the default fits the display";
+  for (std::vector<std::string> args : {std::vector<std::string>{"--width", "16384"},  // alone, against 960
+                                        {"--height", "16000"},
+                                        {"--width", "100", "--height", "401"}}) {
+    auto r = game::parseOptions(args);
+    EXPECT_NE(r.error.find("too thin"), std::string::npos) << r.error;
+  }
+  EXPECT_NE(game::parseOptions({"--width", "99"}).error, "");
+  EXPECT_NE(game::parseOptions({"--height", "16385"}).error, "");
+}
+
+TEST(Options, OnlyADeveloperBuildCanLoadFromTheLevelServer) {
+  auto r = game::parseOptions({"--level-server"});
+  EXPECT_EQ(r.options.levelServer, game::developerBuild());
+  EXPECT_EQ(r.error.empty(), game::developerBuild());
+}

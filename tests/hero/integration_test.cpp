@@ -2,6 +2,7 @@
 // and the end point of the level objects, contacts through the collision
 // dispatcher.
 #include "heroFixture.h"
+#include "levelObjects/platformBounce.h"
 #include "playCore/collision.h"
 #include "playCore/objectData.h"
 
@@ -81,6 +82,38 @@ TEST_F(RealLevel, StayingOnAPlatformUntilItBlowsUpKills) {
   EXPECT_FALSE(hero->isDead);
   harness.runFor(1000);
   EXPECT_TRUE(hero->isDead);
+}
+
+TEST_F(RealLevel, ALandingNudgesThePlatformByTheSpeedTheHeroArrivedAt) {
+  auto a = build("longPlatform", 0, 0);
+  auto b = build("longPlatform", 0, -150);
+  auto hero = player::from(build("player1", 0, -25));
+  ASSERT_TRUE(hero);
+  for (auto& o : gameVars.levelObjects) levelObject::call(o->init, *o);
+  hero->setPosition(0, -25);
+  harness.runFor(1100);
+  ASSERT_EQ(hero->grabbedObject.lock(), a);
+  gameVars.hasStarted = true;
+
+  ASSERT_TRUE(hero->jump(request(-90)));
+  double arrival = 0, farthest = 0;
+  for (int i = 0; i < 40 && hero->grabbedObject.lock() != b; ++i) {
+    arrival = speedOf(*hero);
+    harness.step();
+  }
+  ASSERT_EQ(hero->grabbedObject.lock(), b);
+  EXPECT_GT(arrival, 400);
+  EXPECT_LE(arrival, platformBounce::kFastSpeed);
+  // The hero sits on b's bottom face: b is pushed up, away from it, and back.
+  for (int i = 0; i < 20; ++i) {
+    farthest = std::max(farthest, double(-150 - b->y()));
+    harness.step();
+  }
+  EXPECT_NEAR(farthest, platformBounce::nudgeDistance(10, arrival, false), 0.3);
+  EXPECT_NEAR(farthest, 5, 0.3);
+  EXPECT_NEAR(b->y(), -150, 0.01) << "and brought back";
+  // Matched to the platform after the hooks: the pin has nothing to take out.
+  EXPECT_LT(speedOf(*hero), 1);
 }
 
 }  // namespace

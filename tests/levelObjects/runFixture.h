@@ -47,8 +47,8 @@ class RunFromStart : public ::testing::Test {
     gameLogic = GameLogic{};
   }
 
-  void start(const std::string& run) {
-    auto parsed = game::parseOptions({"--headless", "--documents", docs_, "--run", run});
+  void start(const std::string& run, const std::string& backend = "--headless") {
+    auto parsed = game::parseOptions({backend, "--documents", docs_, "--run", run});
     ASSERT_EQ(parsed.error, "");
     program_ = std::make_unique<game::Program>(parsed.options);
     ASSERT_TRUE(program_->start());

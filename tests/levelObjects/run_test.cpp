@@ -5,13 +5,21 @@
 // kills the hero, and the restart begins the run again from its first level.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
+
+#include <cmath>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/display/pixels.h"
+#include "engine/display/snapshot.h"
+#include "engine/display/window.h"
+#include "engine/input/input.h"
 #include "engine/input/touch.h"
 #include "engine/storage/files.h"
 #include "foundation/colorSchemes.h"
@@ -31,6 +39,7 @@
 #include "levelObjects/glass.h"
 #include "levelObjects/onOff.h"
 #include "playCore/gameLogic.h"
+#include "playCore/pauseScreen.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"
@@ -93,9 +102,10 @@ TEST_F(RunFromStart, StageOneRunOneIsPlayedToItsEndAndItsTimesAreStored) {
   ASSERT_EQ(gameVars.runTimes.size(), 5u) << "one split per level";
   EXPECT_EQ(best, gameVars.runTimes.back());
   EXPECT_EQ(playerData.getRun("w1r1"), best) << "the splits are stored with it";
-  // A run of five short levels takes a few seconds of play, not minutes.
+  // A run of five short levels takes a few seconds of play, not minutes
+  // (stored in centiseconds: under 3 s a level).
   EXPECT_GT(best, 0);
-  EXPECT_LT(best, 5 * 3000);
+  EXPECT_LT(best, 5 * 300);
   // The third level's pickup lies on the player's way. Collected, it takes
   // its 2000 ms off the clock at once, so the third split comes out below
   // the second (that level takes less than two seconds), and the run is
@@ -201,6 +211,152 @@ TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors
     step(90);
     engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   }
+
+// What the screen globals hold; a resize must leave every one of them.
+std::vector<double> screenGlobals() {
+  const auto& S = globals::SA;
+  return {globals::W, globals::H, globals::C.x, globals::C.y, globals::TL.x, globals::TL.y, globals::BR.x,
+          globals::BR.y, S.W, S.H, S.TL.x, S.TL.y, S.BR.x, S.BR.y, globals::T, globals::B};
+}
+
+// A left-button drag in window pixels through SDL's own events: the path a
+// player's mouse takes, letter-box mapping included.
+void mouseDrag(float x0, float y0, float x1, float y1, const std::function<void(int)>& step) {
+  const Uint32 window = SDL_GetWindowID(engine::display::sdlWindow());
+  auto button = [&](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = window;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(x);
+    e.button.y = int(y);
+    engine::input::injectSdlEvent(e);
+  };
+  button(SDL_MOUSEBUTTONDOWN, x0, y0);
+  step(1);
+  for (int i = 1; i <= 5; ++i) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = int(x0 + (x1 - x0) * i / 5);
+    e.motion.y = int(y0 + (y1 - y0) * i / 5);
+    engine::input::injectSdlEvent(e);
+    step(1);
+  }
+  button(SDL_MOUSEBUTTONUP, x1, y1);
+  step(1);
+}
+
+TEST_F(RunFromStart, AnyWindowShapeShowsTheSameLayoutCentredAndTakesInputEverywhere) {
+  start("1:1", "--offscreen");
+  if (!engine::display::hasGL()) GTEST_SKIP() << "no GL context could be made (offscreen Mesa missing?)";
+  ASSERT_TRUE(levelBuilt(1));
+  ASSERT_TRUE(player_->waitUntilHolding());
+  const auto layout = screenGlobals();
+  const auto launched = engine::screen::current();
+  ASSERT_EQ(launched.contentWidth, 320);
+  ASSERT_EQ(launched.contentHeight, 480);
+
+  struct Shape {
+    int w, h;
+  };
+  for (Shape s : {Shape{1200, 600}, Shape{600, 1200}, Shape{1280, 1024}, Shape{640, 960}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    SDL_SetWindowSize(engine::display::sdlWindow(), s.w, s.h);
+    engine::display::handleResize();
+    step(2);
+    const auto& m = engine::screen::current();
+    ASSERT_EQ(m.pixelWidth, s.w);
+    EXPECT_EQ(m.contentWidth, 320);
+    EXPECT_EQ(m.contentHeight, 480);
+    EXPECT_EQ(screenGlobals(), layout);
+
+    // The picture, fitted and centred; plain bars around it.
+    const auto pic = engine::screen::picturePixels(m);
+    const float scale = std::min(s.w / 320.0f, s.h / 480.0f);
+    EXPECT_NEAR(pic.w, 320 * scale, 1);
+    EXPECT_NEAR(pic.h, 480 * scale, 1);
+    EXPECT_NEAR(pic.x, (s.w - pic.w) / 2.0, 1);
+    EXPECT_NEAR(pic.y, (s.h - pic.h) / 2.0, 1);
+    const auto shot = engine::display::screenPixels();
+    ASSERT_EQ(shot.width, s.w);
+    long barLit = 0, pictureLit = 0, pictureAll = 0;
+    for (int y = 0; y < shot.height; y += 4)
+      for (int x = 0; x < shot.width; x += 4) {
+        const auto p = shot.at(x, y);
+        const bool lit = p[0] > 0 || p[1] > 0 || p[2] > 0;
+        const bool inside = x >= pic.x && x < pic.x + pic.w && y >= pic.y && y < pic.y + pic.h;
+        if (inside) {
+          ++pictureAll;
+          pictureLit += lit;
+        } else {
+          barLit += lit;
+        }
+      }
+    EXPECT_EQ(barLit, 0) << "nothing of the level spills onto the bars";
+    EXPECT_GT(pictureLit, pictureAll / 2) << "the level fills the picture";
+  }
+  if (const char* dir = std::getenv("TUMBIT_SCREENSHOT_DIR")) {
+    SDL_SetWindowSize(engine::display::sdlWindow(), 1200, 600);
+    engine::display::handleResize();
+    engine::display::saveScreen(std::string(dir) + "/level_wide_window.png");
+  }
+
+  // A drag that starts in the right half of a wide window launches the hero.
+  SDL_SetWindowSize(engine::display::sdlWindow(), 1200, 600);
+  engine::display::handleResize();
+  step(1);
+  const auto level = support::readLevel();
+  ASSERT_TRUE(level.hero && level.held);
+  const auto target = player_->chooseTarget(level);
+  ASSERT_TRUE(target);
+  const double a = AutoPlayer::angleTo(*level.hero, target->x(), target->y()) * M_PI / 180;
+  const float x0 = 700, y0 = 300, pull = 90 * 1.25f;
+  mouseDrag(x0, y0, x0 + float(std::cos(a)) * pull, y0 + float(std::sin(a)) * pull, [this](int n) { step(n); });
+  EXPECT_TRUE(stepUntil([&] { return level.hero->grabbedObject.lock() != level.held; }, 30))
+      << "the hero left what it held";
+}
+
+TEST_F(RunFromStart, UnderThePadsPauseNoDragOrButtonLaunchesTheHero) {
+  start("1:1");
+  ASSERT_TRUE(levelBuilt(1));
+  ASSERT_TRUE(player_->waitUntilHolding());
+  engine::input::InputDevice pad;
+  pad.displayName = "Test Pad";
+  pad.type = engine::input::DeviceType::gamepad;
+  const std::string descriptor = engine::input::deliverDevice(engine::input::DevicePhase::added, pad).descriptor;
+  step(1);
+  auto press = [&](const std::string& button) {
+    engine::input::injectKey(button, engine::KeyPhase::down, descriptor);
+    step(1);
+    engine::input::injectKey(button, engine::KeyPhase::up, descriptor);
+    step(1);
+  };
+
+  const auto level = support::readLevel();
+  ASSERT_TRUE(level.hero && level.held);
+  const auto target = player_->chooseTarget(level);
+  ASSERT_TRUE(target);
+  const double angle = AutoPlayer::angleTo(*level.hero, target->x(), target->y());
+  press("button10");  // start
+  ASSERT_TRUE(gameLogic.isPaused);
+  ASSERT_TRUE(pauseScreen::instance());
+  const Point before{level.hero->x(), level.hero->y()};
+
+  player_->launch(angle);
+  press("button1");
+  step(30);
+  EXPECT_EQ(level.hero->grabbedObject.lock(), level.held) << "still held in the frozen world";
+  EXPECT_NEAR(level.hero->x(), before.x, 0.01);
+  EXPECT_NEAR(level.hero->y(), before.y, 0.01);
+  EXPECT_FALSE(gameVars.aiming);
+
+  press("button10");  // and on again: the same drag launches
+  ASSERT_FALSE(gameLogic.isPaused);
+  step(10);
+  player_->launch(angle);
+  EXPECT_TRUE(stepUntil([&] { return level.hero->grabbedObject.lock() != level.held; }, 30));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
 #include "playCore/dataCheck.h"
+#include "playCore/dataParsing.h"
 #include "playCore/hardcodedData.h"
 
 using nlohmann::json;
@@ -122,6 +123,20 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
        [](DataCheckTest& t) { t.runs[0]["data"]["data"].push_back(9999); }, "lists level 9999, which does not exist"},
       {"a row the parser leaves out", [](DataCheckTest& t) { t.levels[40][0] = "forty-one"; }, "Level text: row 41 skipped"},
       {"a level text that is no list", [](DataCheckTest& t) { t.levels = json::object(); }, "not a JSON list"},
+      {"a level of thousands of objects",
+       [](DataCheckTest& t) {
+         auto& o = t.objectsOf(12);
+         const json platform = o.back();
+         while (o.size() <= dataParsing::kMaxObjectsPerLevel) o.push_back(platform);
+       },
+       "level 12: too large: 2001 objects"},
+      {"an object on thousands of waypoints",
+       [](DataCheckTest& t) {
+         json route = json::array();
+         for (int i = 0; i <= int(dataParsing::kMaxWaypointsPerObject); ++i) route.push_back(json::array({i, i}));
+         t.objectsOf(21)[1][7] = route;
+       },
+       "level 21: too large: object 2 has 1001 waypoints"},
   };
   for (const auto& c : cases) {
     SetUp();

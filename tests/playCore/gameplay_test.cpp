@@ -61,6 +61,7 @@ TEST_F(GameplayTest, ARunPlaysFiveLevelsThenStoresItsTime) {
   EXPECT_EQ(gameVars.runTimes.size(), 5u);
   harness.runFor(1400);  // the run-end overlay's delay and its wipe
   ASSERT_TRUE(findOnStage(runFlow::kEndRunName)) << "the end-of-run stand-in is open";
+  EXPECT_FALSE(findOnStage(gameplay::kSkipPromptName)) << "TAP TO SKIP went when the level end handed over";
   EXPECT_EQ(scene(), gameplay::kSceneName);
   const double best = playerData.getScore("world2run7");
   EXPECT_GT(best, 100) << "five levels of 250 ms each on the clock";
@@ -145,9 +146,12 @@ TEST_F(GameplayTest, ParIsTheLevelTimeAgainstTheRecordedSecondsLessThePickupBonu
     double clockUnits;  // 60 a second
     int pickups;
     int score;  // 2 parred, 1 finished
+    const char* par = "1";
   };
-  for (Case c : {Case{60, 0, 2}, Case{61, 0, 1}, Case{180, 1, 2}, Case{181, 1, 1}}) {
-    setLevel(101, {runflowtest::objectRecord("player1")}, "1");
+  // Without a par time the level counts against the bar's 99 s.
+  for (Case c : {Case{60, 0, 2}, Case{61, 0, 1}, Case{180, 1, 2}, Case{181, 1, 1}, Case{98 * 60, 0, 2, ""},
+                 Case{100 * 60, 0, 1, ""}, Case{98 * 60, 0, 2, "none"}}) {
+    setLevel(101, {runflowtest::objectRecord("player1")}, c.par);
     startRun(levels(101, 5));
     gameVars.gotGameboy = c.pickups;
     clock()->setClock(c.clockUnits);
@@ -155,7 +159,8 @@ TEST_F(GameplayTest, ParIsTheLevelTimeAgainstTheRecordedSecondsLessThePickupBonu
     harness.step();
     skipTap();
     ASSERT_EQ(gameVars.runScores.size(), 1u);
-    EXPECT_EQ(gameVars.runScores[0], c.score) << c.clockUnits << " units, " << c.pickups << " pickups";
+    EXPECT_EQ(gameVars.runScores[0], c.score)
+        << c.clockUnits << " units, " << c.pickups << " pickups, par \"" << c.par << "\"";
     scenes::reset();
     gameplay::define();
   }
@@ -233,6 +238,62 @@ TEST_F(GameplayTest, FromTheFourthLevelTheStagedGameOverFollowsUnlessARestartCam
     scenes::reset();
     gameplay::define();
     for (const char* name : {"devMenu", "stagingGameover"}) scenes::define(name, scenes::Handlers{});
+  }
+}
+
+TEST_F(GameplayTest, WithoutAStagedGameOverTheFourthLevelsDeathLandsOnTheMenu) {
+  scenes::reset();
+  gameplay::define();
+  runFlow::defineStandIns();
+  playAt(4, levels(101, 5));
+  harness.runFor(1000);
+  heroDies();
+  harness.runFor(2500);
+  EXPECT_EQ(scene(), runFlow::kMenuScene) << "not a game-over overlay left up for ever";
+  EXPECT_FALSE(findOnStage(runFlow::kGameoverName));
+}
+
+TEST_F(GameplayTest, TheEndOfRunIsFasterWithNoBestAndNotWhenSlowerThanTheStoredSplit) {
+  std::vector<bool> faster;
+  gui::openEndRunOverlay = [&](const gui::EndRunRequest& r) {
+    faster.push_back(r.highScore);
+    return std::shared_ptr<gui::EndRunOverlay>();
+  };
+  for (double playMs : {250.0, 2000.0}) {
+    startRun(levels(101, 5));
+    for (int place = 1; place <= 5; ++place) {
+      ASSERT_TRUE(untilPlaying(place)) << "level " << place;
+      winLevel(playMs);
+    }
+    harness.runFor(1400);
+    scenes::reset();
+    gameplay::define();
+  }
+  EXPECT_EQ(faster, (std::vector<bool>{true, false})) << "no best yet, then slower than the stored split";
+  gui::openEndRunOverlay = nullptr;
+}
+
+TEST_F(GameplayTest, AHardcoreLevelWhosePickupStayedBehindEndsThePickupStreak) {
+  for (bool taken : {false, true}) {
+    gameVars.activeWorld = 3;
+    gameVars.activeRun = 12;  // the stage's hardcore run
+    gameLogic.initRun(levels(101, 50), false, false);
+    ASSERT_TRUE(gameVars.hardcoreMode);
+    gameVars.gotGameboy = 1;  // every pickup so far: the streak is lit
+    scenes::gotoScene(gameplay::kSceneName);
+    harness.step();
+    ASSERT_TRUE(untilPlaying(1));
+    auto strip = gameplay::current()->hardcoreStrip;
+    ASSERT_TRUE(strip && strip->pickupIcon);
+    ASSERT_TRUE(strip->pickupIcon->isVisible());
+    gameVars.levelHasGameboy = 1;  // this level has a pickup, built when one had been taken
+    gameVars.gotGameboy = taken ? 2 : 1;
+    heroHome();
+    harness.runFor(500);
+    EXPECT_EQ(gameVars.hardcoreIsGameboyed, taken) << (taken ? "taken" : "missed");
+    EXPECT_EQ(strip->pickupIcon->isVisible(), taken) << (taken ? "taken" : "missed");
+    scenes::reset();
+    gameplay::define();
   }
 }
 

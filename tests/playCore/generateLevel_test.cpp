@@ -8,6 +8,7 @@
 #include "engine/input/touch.h"
 #include "engine/physics/physics.h"
 #include "foundation/globals.h"
+#include "playCore/dataParsing.h"
 #include "playCore/gamepad.h"
 #include "playCore/generateLevel.h"
 #include "playCoreTesting.h"
@@ -55,6 +56,24 @@ TEST_F(BuilderTest, LayersHoldObjectsByTheirFlags) {
   EXPECT_EQ(layerOf(4), b->middleLayer());
   for (const auto& o : b->objects()) EXPECT_EQ(o->group.lock(), b->group());
   EXPECT_EQ(gameVars.generatedLevel, 1);
+}
+
+TEST_F(BuilderTest, ALevelOverTheSizeBoundsBuildsNothingAndSaysWhy) {
+  ObjectList many(dataParsing::kMaxObjectsPerLevel + 1, record("shortPlatform"));
+  ObjectRecord mover = record("shortPlatform");
+  mover.waypoints = std::vector<Waypoint>(dataParsing::kMaxWaypointsPerObject + 1);
+  for (const ObjectList& level : {many, ObjectList{record("player1"), mover}}) {
+    setLevel(1, level);
+    harness.clearLog();
+    auto b = generateLevel::generate(1);
+    EXPECT_TRUE(gameVars.levelObjects.empty());
+    EXPECT_TRUE(harness.logContains("level 1 is too large"));
+    b->destroy();
+  }
+  setLevel(1, ObjectList(dataParsing::kMaxObjectsPerLevel, record("shortPlatform")));
+  auto b = generateLevel::generate(1);
+  EXPECT_EQ(gameVars.levelObjects.size(), dataParsing::kMaxObjectsPerLevel) << "the bound itself is fine";
+  b->destroy();
 }
 
 // Records that build nothing leave no place in levelObjects, but links name

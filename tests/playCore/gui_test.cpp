@@ -90,6 +90,16 @@ TEST_F(HudTest, ClockDisplayOfAGoneWatchShowsZerosAndStopsAtOnce) {
   harness.step(2);
   EXPECT_EQ(frames(*d), (std::vector<int>{1, 1, 11, 1, 7, 11, 1, 1}));
   EXPECT_EQ(d->listener, 0);
+
+  // So does one destroyed while someone still holds it.
+  auto held = stopwatch::create();
+  auto e = gui::createStopwatch({.watch = held});
+  harness.step(2);
+  held->destroy();
+  held->setClock(9 * 60);
+  harness.step(2);
+  EXPECT_EQ(e->listener, 0);
+  EXPECT_EQ(frames(*e), (std::vector<int>{1, 1, 11, 1, 1, 11, 1, 1}));
 }
 
 TEST_F(HudTest, CaptionsEachGoFifteenHundredMsAfterTheirOwnStart) {

@@ -11,6 +11,8 @@
 #include "foundation/globals.h"
 #include "playCore/dataExport.h"
 #include "playCore/dataLoading.h"
+#include "playCore/dataParsing.h"
+#include "playCore/levelData.h"
 #include "playCore/hardcodedData.h"
 #include "playCore/loadingScenes.h"
 #include "engine/physics/physics.h"
@@ -55,6 +57,7 @@ class LoadingTest : public playCoreTesting::PlayCoreTest {
     globals::gameSettings.skipIntro.reset();
     levelServer::retryDelayMs = 2000;
     levelServer::attempts = 3;
+    levelServer::totalLimitMs = 15000;
     loadingScenes::define();
   }
   void TearDown() override {
@@ -206,6 +209,52 @@ TEST_F(LoadingTest, AServerThatNeverAnswersWellFallsBackToTheBuiltInTexts) {
   EXPECT_EQ(gameVars.runData[1].data->name, "built-in");
   // The run text was never asked of the server.
   for (const auto& r : fake->requests()) EXPECT_NE(r.request.url, url(levelServer::kRunPath));
+}
+
+TEST_F(LoadingTest, AServerLevelTextNamingAnIdFarOutOfBoundsFallsBackToTheBuiltInLevels) {
+  useServer();
+  levelServer::attempts = 1;
+  fake->respond(url(levelServer::kWorldPath), {.body = worldText("server ")});
+  fake->respond(url(levelServer::kLevelPath), {.body = "[[1000000000, 5, -1], [1, 5, -1], [0]]"});
+  engine::scenes::define("splash", engine::scenes::Handlers{});
+  engine::scenes::gotoScene("getWorldData");
+  harness.runFor(500);
+  EXPECT_EQ(engine::scenes::currentName(), "splash");
+  EXPECT_TRUE(harness.logContains("Network error!"));
+  EXPECT_TRUE(harness.logContains("level id 1000000000 is above"));
+  EXPECT_EQ(gameVars.levelData[3].time, "7.5") << "the built-in levels";
+  EXPECT_EQ(levelData::highestId(), 3);
+}
+
+TEST(LevelIds, AreBoundedByAFixedCeilingAndByTheRowsOfTheText) {
+  EXPECT_EQ(dataParsing::levelIdBound(2), 1000);
+  EXPECT_EQ(dataParsing::levelIdBound(500), 5000);
+  EXPECT_EQ(dataParsing::levelIdBound(1000000), dataParsing::kMaxLevelId);
+  auto ids = [](const char* text) {
+    ParseReport r;
+    std::vector<int> out;
+    for (const auto& [id, level] : dataParsing::parseLevels(json::parse(text), &r)) out.push_back(id);
+    out.push_back(-r.skippedRows);
+    return out;
+  };
+  EXPECT_EQ(ids("[[1, 5, -1], [1000, 5, -1], [0]]"), (std::vector<int>{1, 1000, 0}));
+  EXPECT_EQ(ids("[[1, 5, -1], [1001, 5, -1], [0]]"), (std::vector<int>{1, -1}));
+  EXPECT_EQ(ids("[[1, 5, -1], [200000, 5, -1], [0]]"), (std::vector<int>{1, -1}));
+}
+
+TEST_F(LoadingTest, AServerThatTricklesItsAnswerGivesWayToTheBuiltInTextsInTime) {
+  useServer();
+  levelServer::totalLimitMs = 3000;
+  fake->respond(url(levelServer::kWorldPath), {.body = worldText("server "), .delayPolls = 1000000});
+  engine::scenes::define("splash", engine::scenes::Handlers{});
+  engine::scenes::gotoScene("getWorldData");
+  harness.runFor(2900);
+  EXPECT_EQ(engine::scenes::currentName(), "getWorldData") << "still waiting within the limit";
+  harness.runFor(600);
+  EXPECT_EQ(engine::scenes::currentName(), "splash");
+  EXPECT_TRUE(harness.logContains("no usable World text within 3 s"));
+  EXPECT_EQ(fake->cancelled().size(), 1u) << "the trickle is cut off";
+  EXPECT_EQ(gameVars.worldRunData[1][1].name, "built-in 1");
 }
 
 TEST_F(LoadingTest, ServerTextsAreCheckedBeforeUse) {

@@ -2,7 +2,9 @@
 // point, and kinds whose builds have not arrived.
 #include <algorithm>
 
+#include "engine/display/shapes.h"
 #include "engine/physics/physics.h"
+#include "foundation/colors.h"
 #include "playCore/generateLevel.h"
 #include "playCore/objectKinds.h"
 #include "playCoreTesting.h"
@@ -76,6 +78,9 @@ TEST_F(CatalogueTest, TheCameraStartIsASensorMarker) {
   EXPECT_EQ(o->body->type(), engine::physics::BodyType::dynamicBody);
   EXPECT_EQ(o->numChildren(), 1);
   EXPECT_FLOAT_EQ(o->child(1)->width(), 4);
+  auto dot = std::dynamic_pointer_cast<engine::display::Shape>(o->child(1));
+  ASSERT_TRUE(dot);
+  EXPECT_EQ(dot->fillColor(), colors::toColor(colors::blue())) << "the fixed colour blue";
   // Without a running world it is the marker alone.
   engine::physics::stop();
   auto bare = objectData::buildCameraStart();

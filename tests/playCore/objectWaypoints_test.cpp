@@ -2,6 +2,7 @@
 // offsets, the forecast and stopping.
 #include <cmath>
 
+#include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/spriteManager.h"
 #include "playCore/generateLevel.h"
@@ -215,10 +216,30 @@ TEST_F(WaypointTest, AnObjectThatGoesAwayStopsItsMotionQuietly) {
   auto o = mover({{0, 0, {}}, {100, 0, {}}}, 4);
   objectWaypoints::addToObject(o);
   harness.step(3);
+  std::weak_ptr<LevelObject> gone = o;
   objects.clear();
   o.reset();
   harness.runFor(1000);
-  SUCCEED();
+  EXPECT_TRUE(gone.expired()) << "the motion holds its object weakly";
+  EXPECT_FALSE(harness.logContains("failed")) << "and its later frames find it gone";
+}
+
+TEST_F(WaypointTest, AFrameOfNoLengthGivesNoForecast) {
+  auto hero = LevelObject::create();
+  hero->jumpNumber = 1;
+  gameVars.player = hero;
+  gameVars.jumpMultiplier = 1;
+  auto forecaster = calculateJumpPos::create();
+  auto o = LevelObject::create();
+  globals::dt = 0;
+  EXPECT_FALSE(forecaster->doIt(*o));
+  o->setPosition(10, 0);
+  globals::dt = 1;
+  EXPECT_FALSE(forecaster->doIt(*o)) << "no speed from a frame of no length";
+  o->setPosition(20, 0);
+  auto next = forecaster->doIt(*o);
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(std::isfinite(next->x) && std::isfinite(next->y));
 }
 
 // Through the builder: the route starts at the record position, and an

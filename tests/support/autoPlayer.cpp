@@ -15,6 +15,9 @@ namespace {
 constexpr double kConeMargin = 6;     // stay this far inside the cone's edge
 constexpr float kDragLength = 90;     // px of pull
 constexpr int kDragMoves = 5;
+// A landing nudges the object out and back over 200 ms; a player launches
+// once it has settled, so the aim is taken from where the object rests.
+constexpr int kSettleFrames = 14;
 constexpr double kPi = 3.14159265358979323846;
 
 double smallest(double a, double b) {
@@ -114,7 +117,10 @@ bool AutoPlayer::waitUntilHolding(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {
     auto hero = activeHero();
     if (hero && (hero->isDead || hero->completed)) return false;
-    if (hero && hero->grabbedObject.lock() && gameVars.hasStarted) return true;
+    if (hero && hero->grabbedObject.lock() && gameVars.hasStarted) {
+      for (int k = 0; k < kSettleFrames && hero->grabbedObject.lock() && !hero->isDead; ++k) step_(1);
+      return hero->grabbedObject.lock() && !hero->isDead && !hero->completed;
+    }
     step_(1);
   }
   return false;

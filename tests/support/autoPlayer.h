@@ -51,8 +51,9 @@ class AutoPlayer {
 
   // A drag from the middle of the screen along `angle`, then the release.
   void launch(double angle);
-  // Steps until the hero holds something and the level has started, the
-  // hero is dead or home, or maxFrames have passed. True while it holds.
+  // Steps until the hero holds something and the level has started (then
+  // waits out the landing nudge), the hero is dead or home, or maxFrames
+  // have passed. True while it holds.
   bool waitUntilHolding(int maxFrames = 600);
   // Launches until the hero is home (won) or dead, or no launch is left to
   // choose or maxLaunches were made (stuck).

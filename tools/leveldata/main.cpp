@@ -102,6 +102,10 @@ Look lookOf(const std::string& kind) {
   return {0, 0, 6, 0.6, 0.6, 0.6};
 }
 
+// Far beyond any level: a level spans a few thousand px.
+constexpr double kMaxCoordinate = 100000;
+constexpr int kMaxPicture = 32767;  // cairo's limit for one side
+
 struct Bounds {
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
   void add(double x, double y, double m) {
@@ -238,6 +242,22 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
   std::vector<Bounds> bounds;
   double width = 0, height = 0;
   for (int id : ids) {
+    if (!levels.count(id)) {
+      std::fprintf(stderr, "leveldata: there is no level %d\n", id);
+      return 2;
+    }
+    // The grid and the picture grow with the coordinates: a level placed
+    // at 1e300 (or one the parser could not bound) is an error, not a loop.
+    auto outOfRange = [](double v) { return !std::isfinite(v) || std::fabs(v) > kMaxCoordinate; };
+    for (const auto& o : levels[id].data) {
+      bool bad = outOfRange(o.pos.x) || outOfRange(o.pos.y);
+      if (o.waypoints)
+        for (const auto& w : *o.waypoints) bad = bad || outOfRange(w.x) || outOfRange(w.y);
+      if (bad) {
+        std::fprintf(stderr, "leveldata: level %d has a coordinate out of range (beyond %g)\n", id, kMaxCoordinate);
+        return 2;
+      }
+    }
     Bounds b;
     b.add(0, 0, 10);
     if (levels.count(id))
@@ -251,6 +271,10 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
     bounds.push_back(b);
     width += b.x1 - b.x0 + 20;
     height = std::max(height, b.y1 - b.y0 + 40);
+  }
+  if (width > kMaxPicture || height > kMaxPicture) {
+    std::fprintf(stderr, "leveldata: the picture would be %.0f x %.0f px, larger than %d\n", width, height, kMaxPicture);
+    return 2;
   }
   const double scale = 1;
   cairo_surface_t* surface =

@@ -98,6 +98,7 @@ App::App(const AppOptions& options) : options_(options) {
     w.width = options.width;
     w.height = options.height;
     w.fullscreen = options.fullscreen;
+    w.fitDisplay = options.fitDisplay;
     w.offscreen = backend_ == Backend::offscreen;
     w.title = options.title;
     w.vsync = options.vsync;

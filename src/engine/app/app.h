@@ -35,6 +35,7 @@ struct AppOptions {
   // Drawable size in device pixels (window, offscreen surface); for none it
   // sets the screen metrics the game lays out with.
   int width = 640, height = 960;
+  bool fitDisplay = false;  // a window back-end shrinks the size to fit the display (display::WindowOptions)
   bool fullscreen = false;
   bool vsync = true;
   std::string title = "Tumbit";

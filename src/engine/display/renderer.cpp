@@ -176,6 +176,7 @@ GlState g;
 long g_drawCalls = 0;
 int g_lastFrameCalls = 0;
 Color g_background{0, 0, 0, 1};
+Color g_barColor{0, 0, 0, 1};
 
 bool ensureRenderer() {
   unsigned long gen = detail::glGeneration();
@@ -277,6 +278,29 @@ long drawCallsTotal() { return g_drawCalls; }
 void resetDrawCallsTotal() { g_drawCalls = 0; }
 void setBackgroundColor(const Color& c) { g_background = c; }
 Color backgroundColor() { return g_background; }
+void setBarColor(const Color& c) { g_barColor = c; }
+
+void drawBars(Texture& target) {
+  GLuint fbo = target.glFramebuffer();
+  if (!fbo || !hasGL()) return;
+  const screen::Metrics& m = screen::current();
+  const int tw = target.pixelWidth(), th = target.pixelHeight();
+  screen::PixelRect p = screen::picturePixels(m);
+  if (p.x <= 0 && p.y <= 0 && p.x + p.w >= tw && p.y + p.h >= th) return;
+  // Rows run top-down in every target (see submit), as the rectangle does.
+  const screen::PixelRect bars[4] = {
+      {0, 0, tw, p.y}, {0, p.y + p.h, tw, th - p.y - p.h}, {0, p.y, p.x, p.h}, {p.x + p.w, p.y, tw - p.x - p.w, p.h}};
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glEnable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(g_barColor.r, g_barColor.g, g_barColor.b, 1);
+  for (const auto& b : bars) {
+    if (b.w <= 0 || b.h <= 0) continue;
+    glScissor(b.x, b.y, b.w, b.h);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
 
 int submit(const DrawList& list, const engine::Rect& region, Texture& target, const Color* clear) {
   if (!ensureRenderer()) return 0;
@@ -422,6 +446,7 @@ void renderFrame() {
   buildDrawList(*stage(), Affine{}, 1.0f, g.frameList);
   engine::Rect region{m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
   submit(g.frameList, region, *g.screen, &g_background);
+  drawBars(*g.screen);
   g_lastFrameCalls = static_cast<int>(g_drawCalls - before);
 }
 

@@ -118,6 +118,13 @@ void resetDrawCallsTotal();
 
 void setBackgroundColor(const Color& c);
 Color backgroundColor();
+// The plain bars either side of the picture when the window's aspect differs
+// from the launched layout's (black unless the game sets one).
+void setBarColor(const Color& c);
+// Paints the bars of engine::screen's letter-box over a target of the
+// drawable's size (the frame, a picture of the screen). Nothing when the
+// picture fills the target.
+void drawBars(Texture& target);
 
 // A region of content space drawn into a render target (snapshots, saving).
 // Clears the target to `clear` first. false without GL.

@@ -91,6 +91,7 @@ Pixels screenPixels() {
   auto tex = Texture::renderTarget(std::max(1, m.pixelWidth), std::max(1, m.pixelHeight), TextureFilter::nearest);
   engine::Rect region{m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
   if (!renderToTarget(*stage(), Affine{}, 1.0f, region, *tex)) return {};
+  drawBars(*tex);
   return readTexture(*tex);
 }
 

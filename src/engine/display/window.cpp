@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -40,6 +43,22 @@ void setGlAttributes() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+constexpr int kTitleBarGuess = 40;
+
+void drawableSize(int& pw, int& ph) {
+  SDL_GL_GetDrawableSize(g_window, &pw, &ph);
+  if (pw <= 0 || ph <= 0) SDL_GetWindowSize(g_window, &pw, &ph);
+}
+
+// Insets belong to whoever set them (platform); keep them.
+void keepInsets(screen::Metrics& m) {
+  const screen::Metrics& old = screen::current();
+  m.safeLeft = old.safeLeft;
+  m.safeTop = old.safeTop;
+  m.safeRight = old.safeRight;
+  m.safeBottom = old.safeBottom;
+}
+
 void fail(const char* what) {
   log::printf("display: %s: %s", what, SDL_GetError());
   if (g_context) SDL_GL_DeleteContext(g_context);
@@ -67,10 +86,21 @@ bool openWindow(const WindowOptions& o) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   int w = o.width > 0 ? o.width : 320, h = o.height > 0 ? o.height : 480;
+  SDL_Rect usable{};
+  bool knowUsable = o.fitDisplay && !o.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  // The title bar is only known once a window exists; guess, then correct.
+  if (knowUsable) fitWindowSize(w, h, usable.w, usable.h, kTitleBarGuess);
   g_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!g_window) {
     fail("cannot create the window");
     return false;
+  }
+  SDL_SetWindowMinimumSize(g_window, screen::kMinSide, screen::kMinSide);
+  int top = 0;
+  if (knowUsable && SDL_GetWindowBordersSize(g_window, &top, nullptr, nullptr, nullptr) == 0 && top > kTitleBarGuess) {
+    fitWindowSize(w, h, usable.w, usable.h, top);
+    SDL_SetWindowSize(g_window, w, h);
+    SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   g_context = SDL_GL_CreateContext(g_window);
   if (!g_context) {
@@ -91,7 +121,12 @@ bool openWindow(const WindowOptions& o) {
   detail::contextCreated();
   log::printf("display: %s on %s (%s)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
-  handleResize();
+  // The layout is chosen here, once; every later size only rescales it.
+  int pw = 0, ph = 0;
+  drawableSize(pw, ph);
+  screen::Metrics m = screen::compute(pw, ph);
+  keepInsets(m);
+  screen::set(m);
   return true;
 }
 
@@ -125,19 +160,28 @@ void setFullscreen(bool on) {
 
 bool isFullscreen() { return g_fullscreen; }
 
+void fitWindowSize(int& w, int& h, int usableW, int usableH, int titleBar) {
+  if (usableW <= 0 || usableH <= 0 || w <= 0 || h <= 0) return;
+  double room = std::max(1, usableH - std::max(0, titleBar));
+  double k = std::min({1.0, room / h, static_cast<double>(usableW) / w});
+  if (k >= 1) return;
+  // Whole steps of the reduced aspect keep it exact (2:3 stays 2:3), so the
+  // content laid out for the window is the one the full size would get.
+  int g = std::gcd(w, h), n = static_cast<int>(std::floor(k * g));
+  if (n >= 1) {
+    w = w / g * n;
+    h = h / g * n;
+    return;
+  }
+  w = std::max(1, static_cast<int>(std::floor(w * k)));
+  h = std::max(1, static_cast<int>(std::floor(h * k)));
+}
+
 void handleResize() {
   if (!g_window) return;
   int pw = 0, ph = 0;
-  SDL_GL_GetDrawableSize(g_window, &pw, &ph);
-  if (pw <= 0 || ph <= 0) SDL_GetWindowSize(g_window, &pw, &ph);
-  screen::Metrics m = screen::compute(pw, ph);
-  // Insets belong to whoever set them (platform); keep them across a resize.
-  const screen::Metrics& old = screen::current();
-  m.safeLeft = old.safeLeft;
-  m.safeTop = old.safeTop;
-  m.safeRight = old.safeRight;
-  m.safeBottom = old.safeBottom;
-  screen::set(m);
+  drawableSize(pw, ph);
+  screen::set(screen::fit(screen::current(), pw, ph));
 }
 
 }  // namespace engine::display

@@ -23,6 +23,10 @@ struct WindowOptions {
   bool offscreen = false;
   bool resizable = true;
   bool vsync = true;  // ignored offscreen
+  // The size is the program's default rather than one asked for: shrink it
+  // (keeping its aspect) so the window and its title bar fit the display's
+  // usable area. Never grows it.
+  bool fitDisplay = false;
   std::string title = "Tumbit";
 };
 
@@ -40,9 +44,15 @@ SDL_Window* sdlWindow();
 
 void setFullscreen(bool on);
 bool isFullscreen();
-// Re-reads the drawable size and updates engine::screen (after a resize,
-// a density change or a full-screen switch).
+// Re-reads the drawable size and rescales the layout chosen when the window
+// opened to it (after a resize, a density change or a full-screen switch):
+// the content size never changes, only the scale and the letter-box.
 void handleResize();
+
+// The largest size of the aspect of w by h, no larger than it, whose window
+// with a title bar of titleBar px fits inside usableW by usableH (at least
+// one pixel each way). A zero usable size leaves w by h as they are.
+void fitWindowSize(int& w, int& h, int usableW, int usableH, int titleBar);
 
 // Builds the draw list of engine::stage() and draws it into the frame
 // target; dispatches sprite events first. Nothing without GL.

@@ -90,7 +90,11 @@ float distance(float ax, float ay, float bx, float by) { return std::hypot(ax - 
 Vec2 pixelToContent(float px, float py) {
   const auto& m = screen::current();
   float s = m.scale > 0 ? m.scale : 1;
-  return {m.originX + px / s, m.originY + py / s};
+  // A press on a letter-box bar is one at the picture's nearest edge, so a
+  // drag may start anywhere in the window.
+  float x = std::clamp(m.originX + px / s, m.pictureX, m.pictureX + std::max(0.0f, m.pictureWidth));
+  float y = std::clamp(m.originY + py / s, m.pictureY, m.pictureY + std::max(0.0f, m.pictureHeight));
+  return {x, y};
 }
 
 std::vector<NodePtr> hitTest(float x, float y) {

@@ -42,7 +42,7 @@ inline constexpr double kMultiTapMs = 350;   // engine ms
 inline constexpr float kMultiTapSlop = 20;   // content px
 
 // Window/drawable pixels to content pixels through the letterbox of
-// engine::screen::current().
+// engine::screen::current(), clamped to the picture (a bar maps to its edge).
 Vec2 pixelToContent(float px, float py);
 
 // Every node under the content point, front to back, in the order touches

@@ -24,6 +24,7 @@ namespace {
 std::string g_resourceOverride;
 std::string g_documentsOverride;
 long g_failWritesAfter = -1;
+bool g_failRenames = false;
 
 std::string reason(int err) { return std::strerror(err); }
 
@@ -165,22 +166,39 @@ bool makeDirectories(const std::string& dir, std::string* error) {
   return false;
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> readFile(const std::string& path, std::string* error, size_t maxBytes) {
+  // O_NONBLOCK: opening a named pipe must not wait for a writer; the type
+  // check below refuses it before any read.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     setError(error, reason(errno));
     return std::nullopt;
   }
   std::string out;
   struct stat st;
-  if (::fstat(fd, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      setError(error, reason(EISDIR));
-      return std::nullopt;
-    }
-    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    setError(error, reason(err));
+    return std::nullopt;
   }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    setError(error, S_ISDIR(st.st_mode) ? reason(EISDIR) : std::string("not a regular file"));
+    return std::nullopt;
+  }
+  auto tooLarge = [&] {
+    ::close(fd);
+    setError(error, "larger than " + std::to_string(maxBytes) + " bytes");
+    return std::nullopt;
+  };
+  if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -192,6 +210,8 @@ std::optional<std::string> readFile(const std::string& path, std::string* error)
       return std::nullopt;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (out.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -206,9 +226,12 @@ bool writeFile(const std::string& path, std::string_view data, std::string* erro
     return false;
   }
   const std::string tmp = tempPathFor(path);
-  // O_TRUNC: a temporary file left by a save that died half-way is simply
-  // written over; it was never the real file.
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A temporary file left by a save that died half-way was never the real
+  // file: it goes (a link under that name goes as a link, its target is not
+  // touched). Then a new file only: O_EXCL fails on anything put back in
+  // between, and O_NOFOLLOW on a link.
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     setError(error, reason(errno));
     return false;
@@ -243,6 +266,10 @@ bool removeFile(const std::string& path, std::string* error) {
 }
 
 bool renameFile(const std::string& from, const std::string& to, std::string* error) {
+  if (g_failRenames) {
+    setError(error, reason(EACCES));
+    return false;
+  }
   if (::rename(from.c_str(), to.c_str()) == 0) {
     syncFolder(parentOf(to));
     return true;
@@ -255,6 +282,7 @@ std::string tempPathFor(const std::string& path) { return path + ".tmp"; }
 
 namespace testing {
 void failWritesAfter(long bytes) { g_failWritesAfter = bytes < 0 ? -1 : bytes; }
+void failRenames(bool on) { g_failRenames = on; }
 }  // namespace testing
 
 }  // namespace engine::storage

@@ -19,7 +19,9 @@
 // (target + ".tmp"), fsyncs it, renames it over the target and fsyncs the
 // folder, so a crash or power loss at any moment leaves either the old file
 // or the new one. A failed write removes its temporary file and leaves the
-// target as it was.
+// target as it was. The temporary file is always a new one (created
+// exclusively, never through a link), so a link planted under its name
+// cannot turn a save into a write to some other file.
 //
 // Errors are reported as the file system's reason ("No such file or
 // directory") through the optional `error` out-parameters, so the game can
@@ -55,7 +57,14 @@ bool isDirectory(const std::string& path);
 // Creates the folder and every missing parent; true if it exists afterwards.
 bool makeDirectories(const std::string& dir, std::string* error = nullptr);
 
-std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
+// Reads a regular file whole. Anything else in its place (a folder, a named
+// pipe, a device) is refused without waiting on it, and so is a file larger
+// than maxBytes: the player's folder can hold anything.
+inline constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
+                                    size_t maxBytes = kNoSizeLimit);
+// True when path names a regular file (links followed).
+bool isRegularFile(const std::string& path);
 // Atomic replace of `path` (see above); creates missing parent folders.
 bool writeFile(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool removeFile(const std::string& path, std::string* error = nullptr);
@@ -68,6 +77,9 @@ namespace testing {
 // of its temporary file are written (a full disk or a dying device half-way
 // through a save). A negative value switches the fault off.
 void failWritesAfter(long bytes);
+// Makes every following renameFile() fail (a folder that refuses changes);
+// false switches it off.
+void failRenames(bool on);
 }  // namespace testing
 
 }  // namespace engine::storage

@@ -10,9 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-// Deeper than any value the game builds; guards the recursive writer against
-// a decoded file nested a million levels deep.
-constexpr int kMaxDepth = 512;
+// Deeper than any value the game builds; the writer and the reader share it,
+// so whatever is written reads back.
+constexpr int kMaxDepth = kMaxDecodeDepth;
 
 void appendHex4(std::string& out, unsigned v) {
   static const char* digits = "0123456789abcdef";
@@ -201,8 +201,19 @@ void appendJson(std::string& out, const json& value) {
 void appendJsonString(std::string& out, std::string_view text) { appendString(out, text); }
 
 std::optional<json> decodeJson(std::string_view text, std::string* error) {
+  struct TooDeep {};
+  // Depth is counted by the parser itself; stopping at the first level too
+  // many never builds the deep value at all.
+  json::parser_callback_t bound = [](int depth, json::parse_event_t event, json&) {
+    if (depth > kMaxDecodeDepth &&
+        (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
+      throw TooDeep{};
+    return true;
+  };
   try {
-    return json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    return json::parse(text.begin(), text.end(), bound, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+  } catch (const TooDeep&) {
+    if (error) *error = "nested deeper than " + std::to_string(kMaxDecodeDepth) + " levels";
   } catch (const json::exception& e) {
     if (error) *error = e.what();
   } catch (const std::exception& e) {

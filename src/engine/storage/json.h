@@ -27,6 +27,12 @@ namespace engine::storage {
 std::string encodeJson(const nlohmann::json& value, int indent = -1);
 // nullopt when the text is not one JSON value; `error` then says why. The
 // text "null" decodes to a null value, not to nullopt.
+//
+// Text from outside (saves, level texts, server answers) can nest anything:
+// an array or object inside more than kMaxDecodeDepth others is refused
+// while it is read, so no reader that walks a value recursively can run out
+// of stack on it. The writer cuts off at the same depth.
+inline constexpr int kMaxDecodeDepth = 512;
 std::optional<nlohmann::json> decodeJson(std::string_view text, std::string* error = nullptr);
 // One number as encodeJson() writes it ("null" for NaN and infinities).
 std::string formatNumber(double value);

@@ -118,8 +118,28 @@ void Store::load() {
     openState_ = OpenState::created;
     return;
   }
+  if (!isRegularFile(path_)) {
+    // A pipe or a device would block or flood the read, and a save would
+    // replace whatever it is: neither is ours to touch.
+    entries_.clear();
+    openState_ = OpenState::damaged;
+    readOnly_ = true;
+    log::printf("storage: %s is not a regular file; the store starts empty and is never saved over it",
+                path_.c_str());
+    return;
+  }
+  // Whatever the file holds, its failure stays inside this store: the game
+  // goes on, and the stores opened after it still load.
+  try {
+    loadFile();
+  } catch (const std::exception& e) {
+    keepAside(std::string("could not be loaded (") + e.what() + ")");
+  }
+}
+
+void Store::loadFile() {
   std::string error;
-  auto text = readFile(path_, &error);
+  auto text = readFile(path_, &error, kMaxStoreBytes);
   if (!text) return keepAside("cannot be read: " + error);
   auto doc = decodeJson(*text, &error);
   if (!doc) return keepAside("is not JSON: " + error);
@@ -133,25 +153,53 @@ void Store::load() {
   if (list == doc->end() || !list->is_object()) return keepAside("has no entries");
 
   std::map<std::string, Entry> loaded;
+  std::vector<std::string> dropped;
   for (auto it = list->begin(); it != list->end(); ++it) {
     json& e = it.value();
     auto v = e.is_object() ? e.find("v") : e.end();
-    if (!e.is_object() || v == e.end() || v->is_null()) return keepAside("has a malformed entry \"" + it.key() + "\"");
+    auto h = e.is_object() ? e.find("h") : e.end();
+    // One bad entry costs that entry only; the rest of the player's data stays.
+    if (!e.is_object() || v == e.end() || v->is_null() || !allFinite(*v) || (h != e.end() && !h->is_string())) {
+      dropped.push_back(it.key());
+      continue;
+    }
     Entry entry;
     entry.value = std::move(*v);
-    if (auto h = e.find("h"); h != e.end() && h->is_string()) entry.hash = h->get<std::string>();
+    if (h != e.end()) entry.hash = h->get<std::string>();
     loaded.emplace(it.key(), std::move(entry));
   }
   entries_ = std::move(loaded);
   openState_ = OpenState::loaded;
+  if (dropped.empty()) return;
+  for (const auto& key : dropped)
+    log::printf("storage: dropped the malformed entry \"%s\" of %s", key.c_str(), path_.c_str());
+  // The file as it was on disk is kept once, before any save replaces it.
+  std::string aside = asideName();
+  if (writeFile(aside, *text, &error)) {
+    damagedCopy_ = aside;
+    log::printf("storage: the store file %s as it was is kept as %s", path_.c_str(), aside.c_str());
+  } else {
+    goReadOnly("its copy could not be kept (" + error + ")");
+  }
+}
+
+std::string Store::asideName() const {
+  std::string base = path_ + ".damaged-" + std::to_string(clock::epochSeconds());
+  std::string aside = base;
+  for (int n = 2; exists(aside) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+void Store::goReadOnly(const std::string& why) {
+  readOnly_ = true;
+  log::printf("storage: %s: %s; it is not saved until the game starts again, so the only copy stays",
+              path_.c_str(), why.c_str());
 }
 
 void Store::keepAside(const std::string& why) {
   entries_.clear();
   openState_ = OpenState::damaged;
-  std::string base = path_ + ".damaged-" + std::to_string(clock::epochSeconds());
-  std::string aside = base;
-  for (int n = 2; exists(aside) && n < 1000; ++n) aside = base + "-" + std::to_string(n);
+  std::string aside = asideName();
   std::string error;
   if (renameFile(path_, aside, &error)) {
     damagedCopy_ = aside;
@@ -160,6 +208,7 @@ void Store::keepAside(const std::string& why) {
   } else {
     log::printf("storage: the store file %s %s, and could not be kept aside (%s); the store starts empty",
                 path_.c_str(), why.c_str(), error.c_str());
+    goReadOnly("the damaged file could not be kept aside");
   }
 }
 
@@ -212,6 +261,11 @@ void Store::clear() { entries_.clear(); }
 bool Store::save() {
   if (path_.empty()) {
     log::print("storage: a store with no file cannot be saved");
+    return false;
+  }
+  if (readOnly_) {
+    if (!saidReadOnly_) log::printf("storage: %s is read-only for this session; not saved", path_.c_str());
+    saidReadOnly_ = true;
     return false;
   }
   // Streamed rather than built as one JSON document and encoded: the same

@@ -22,9 +22,19 @@
 // again, so a tampered value cannot be laundered by the next save. A store
 // opened without a key is unchecked: verify() lists nothing.
 //
-// A damaged file (unreadable, not JSON, not a store) is reported with one log
-// line, renamed aside to path + ".damaged-<epoch seconds>" and the store
-// opens empty. A missing file is simply a new, empty store.
+// A damaged file (unreadable, not JSON, not a store, larger than
+// kMaxStoreBytes, nested deeper than the JSON reader allows) is reported with
+// one log line, renamed aside to path + ".damaged-<epoch seconds>" and the
+// store opens empty. One malformed entry (not {"v": value}, a null or
+// non-finite value, a hash that is not a text) costs only that entry: it is
+// dropped with a log line naming its key, and a copy of the file as it was
+// is kept aside once under the same kind of name. A missing file is simply a
+// new, empty store.
+//
+// Read-only: when the damaged file (or the copy) cannot be kept aside, or
+// the path is not a regular file (a pipe, a device), the store never saves
+// over it for the rest of the session: save() refuses (logged once), so the
+// only copy of the player's data is not lost. The game goes on in memory.
 //
 // File format, one line of JSON:
 //   {"entries":{"<key>":{"h":"<128 hex digits>","v":<value>},...},
@@ -111,6 +121,11 @@ class Store {
   OpenState openState() const { return openState_; }
   // Where a damaged file was kept aside ("" if it was not).
   const std::string& damagedCopy() const { return damagedCopy_; }
+  // save() refuses for the rest of the session (see above).
+  bool isReadOnly() const { return readOnly_; }
+
+  // Larger store files are refused: real ones are a few kilobytes.
+  static constexpr size_t kMaxStoreBytes = 8u << 20;
 
  private:
   struct Entry {
@@ -120,7 +135,10 @@ class Store {
   };
   class Hasher;
   void load();
+  void loadFile();
   void keepAside(const std::string& why);
+  std::string asideName() const;
+  void goReadOnly(const std::string& why);
 
   std::string path_;
   StoreOptions options_;
@@ -131,6 +149,7 @@ class Store {
   OpenState openState_ = OpenState::created;
   size_t lastSize_ = 0;  // of the last save's text: its buffer is reserved up front
   std::string damagedCopy_;
+  bool readOnly_ = false, saidReadOnly_ = false;
 };
 
 // HMAC-SHA-512 of `data` under `key`, as 128 lowercase hex digits.

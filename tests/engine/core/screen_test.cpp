@@ -27,3 +27,53 @@ INSTANTIATE_TEST_SUITE_P(Aspects, ContentSize,
                                            AspectCase{768, 1024, 360, 480},   // 4:3
                                            AspectCase{1920, 1080, 854, 480},  // landscape desktop
                                            AspectCase{0, 0, 320, 480}));      // degenerate
+
+TEST(ContentSize, AThinScreenIsLaidOutAtTheAspectLimitAndLetterBoxed) {
+  auto tall = engine::screen::compute(100, 16384);
+  EXPECT_EQ(tall.contentWidth, 320);
+  EXPECT_EQ(tall.contentHeight, 320 * engine::screen::kMaxAspect);
+  auto wide = engine::screen::compute(16384, 100);
+  EXPECT_EQ(wide.contentHeight, 480);
+  EXPECT_EQ(wide.contentWidth, 480 * engine::screen::kMaxAspect);
+  EXPECT_TRUE(engine::screen::acceptableSize(640, 960));
+  EXPECT_TRUE(engine::screen::acceptableSize(400, 1600));
+  EXPECT_FALSE(engine::screen::acceptableSize(399, 1600));
+  EXPECT_FALSE(engine::screen::acceptableSize(99, 200));
+  EXPECT_FALSE(engine::screen::acceptableSize(16385, 16000));
+}
+
+struct FitCase {
+  int pw, ph;
+  float scale;
+  engine::screen::PixelRect picture;
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.pw << "x" << c.ph; }
+};
+
+class Refit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(Refit, KeepsTheLayoutAndCentresThePictureWithBars) {
+  const auto launched = engine::screen::compute(640, 960);
+  const auto c = GetParam();
+  const auto m = engine::screen::fit(launched, c.pw, c.ph);
+  EXPECT_EQ(m.contentWidth, 320);
+  EXPECT_EQ(m.contentHeight, 480);
+  EXPECT_FLOAT_EQ(m.pictureX, launched.pictureX);
+  EXPECT_FLOAT_EQ(m.pictureWidth, launched.pictureWidth);
+  EXPECT_FLOAT_EQ(m.scale, c.scale);
+  const auto p = engine::screen::picturePixels(m);
+  EXPECT_EQ(p.x, c.picture.x);
+  EXPECT_EQ(p.y, c.picture.y);
+  EXPECT_EQ(p.w, c.picture.w);
+  EXPECT_EQ(p.h, c.picture.h);
+  // Back to the launch size: the launch metrics again.
+  const auto back = engine::screen::fit(m, 640, 960);
+  EXPECT_FLOAT_EQ(back.originX, launched.originX);
+  EXPECT_FLOAT_EQ(back.actualContentWidth, launched.actualContentWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Refit,
+                         ::testing::Values(FitCase{1200, 600, 1.25f, {400, 0, 400, 600}},
+                                           FitCase{600, 1200, 1.875f, {0, 150, 600, 900}},
+                                           FitCase{1280, 1024, 2.1333334f, {299, 0, 682, 1024}},
+                                           FitCase{640, 960, 2, {0, 0, 640, 960}},
+                                           FitCase{0, 0, 2, {0, 0, 640, 960}}));  // minimised: kept

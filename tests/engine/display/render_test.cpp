@@ -2,7 +2,9 @@
 // clipping or masking would show.
 #include <SDL.h>
 
+#include "engine/display/snapshot.h"
 #include "engine/display/tessellate.h"
+#include "engine/display/window.h"
 #include "gl_fixture.h"
 
 using namespace engine;
@@ -228,6 +230,42 @@ TEST_F(GlTest, FullScreenSwitchKeepsDrawing) {
   handleResize();
   EXPECT_EQ(frame().width, 320);
   present();  // copying to the window works whatever the sizes
+}
+
+TEST_F(GlTest, AnotherWindowShapeScalesThePictureBetweenPlainBars) {
+  // Something far larger than the layout: only its picture part may show.
+  newRect(nullptr, 160, 240, 4000, 4000);
+  SDL_SetWindowSize(sdlWindow(), 960, 480);
+  handleResize();
+  const screen::Metrics& m = screen::current();
+  EXPECT_EQ(m.contentWidth, 320) << "the layout stays";
+  EXPECT_FLOAT_EQ(m.scale, 1);
+  for (const Pixels& p : {frame(), screenPixels()}) {
+    ASSERT_EQ(p.width, 960);
+    EXPECT_RGBA(p.at(318, 240), 0, 0, 0, 255);  // left bar
+    EXPECT_RGBA(p.at(321, 240), 255, 255, 255, 255);
+    EXPECT_RGBA(p.at(638, 240), 255, 255, 255, 255);
+    EXPECT_RGBA(p.at(641, 240), 0, 0, 0, 255);  // right bar
+  }
+  setBarColor({0, 0, 1, 1});
+  EXPECT_RGBA(frame().at(10, 10), 0, 0, 255, 255);
+  setBarColor({0, 0, 0, 1});
+  SDL_SetWindowSize(sdlWindow(), 320, 480);
+  handleResize();
+  EXPECT_RGBA(frame().at(0, 0), 255, 255, 255, 255) << "no bars at the launch shape";
+}
+
+TEST(WindowSize, TheDefaultShrinksToTheDisplayKeepingItsAspect) {
+  struct Case {
+    int usableW, usableH, titleBar, w, h;
+  };
+  for (Case c : {Case{1920, 1040, 30, 640, 960}, Case{1366, 728, 30, 464, 696}, Case{1280, 600, 0, 400, 600},
+                 Case{300, 2000, 30, 300, 450}, Case{0, 0, 30, 640, 960}}) {
+    int w = 640, h = 960;
+    fitWindowSize(w, h, c.usableW, c.usableH, c.titleBar);
+    EXPECT_EQ(w, c.w) << c.usableW << "x" << c.usableH;
+    EXPECT_EQ(h, c.h) << c.usableW << "x" << c.usableH;
+  }
 }
 
 TEST_F(Headless, DrawListBuildsWithoutContext) {

@@ -372,25 +372,18 @@ TEST_P(PixelMapping, MouseClickLandsOnContentCoordinates) {
 }
 
 screen::Metrics letterboxed() {
-  // 800 x 960 pixels showing a 320 x 480 layout at scale 2: 80 px bars each side.
-  screen::Metrics m;
-  m.pixelWidth = 800;
-  m.pixelHeight = 960;
-  m.scale = 2;
-  m.actualContentWidth = 400;
-  m.actualContentHeight = 480;
-  m.originX = -40;
-  m.originY = 0;
-  return m;
+  // A 320 x 480 layout shown in 800 x 960 pixels at scale 2: 80 px bars each side.
+  return screen::fit(screen::compute(320, 480), 800, 960);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PixelMapping,
                          ::testing::Values(MappingCase{screen::compute(320, 480), 100, 200, 100, 200},
                                            MappingCase{screen::compute(640, 960), 100, 200, 50, 100},
-                                           MappingCase{letterboxed(), 0, 0, -40, 0},
+                                           // On a bar: clamped to the picture's edge.
+                                           MappingCase{letterboxed(), 0, 0, 0, 0},
                                            MappingCase{letterboxed(), 80, 0, 0, 0},
                                            MappingCase{letterboxed(), 400, 480, 160, 240},
-                                           MappingCase{letterboxed(), 799, 959, 359.5f, 479.5f}));
+                                           MappingCase{letterboxed(), 799, 959, 320, 479.5f}));
 
 TEST_F(TouchDispatch, MouseIsTouchZeroOnlyWhileTheLeftButtonIsDown) {
   std::vector<std::string> got;
@@ -452,7 +445,7 @@ TEST_F(TouchDispatch, FingersGetTheirOwnIdsAndWindowRelativePositions) {
   EXPECT_NE(first, second);
   EXPECT_NEAR(got[0].x, 160, 1e-3);
   EXPECT_NEAR(got[0].y, 240, 1e-3);
-  EXPECT_NEAR(got[1].x, -40, 1e-3);
+  EXPECT_NEAR(got[1].x, 0, 1e-3) << "a finger on the bar lands on the picture's edge";
   EXPECT_EQ(got[2].id, first);
   EXPECT_NEAR(got[2].y, 120, 1e-3);
   EXPECT_EQ(got[3].id, second);

@@ -1,6 +1,8 @@
 #include "engine/storage/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -135,6 +137,29 @@ TEST_F(StorageFiles, LeftoverTemporaryFromACrashIsIgnoredThenOverwritten) {
   ASSERT_TRUE(storage::writeFile(path, "saved again"));
   EXPECT_EQ(storage::readFile(path).value_or("?"), "saved again");
   EXPECT_FALSE(storage::exists(storage::tempPathFor(path)));
+}
+
+TEST_F(StorageFiles, ALinkPlantedAsTheTemporaryFileIsNeverWrittenThrough) {
+  std::string path = file("a.txt"), victim = file("victim.txt");
+  ASSERT_TRUE(storage::writeFile(victim, "someone else's"));
+  ASSERT_EQ(::symlink(victim.c_str(), storage::tempPathFor(path).c_str()), 0);
+  ASSERT_TRUE(storage::writeFile(path, "saved"));
+  EXPECT_EQ(storage::readFile(path).value_or("?"), "saved");
+  EXPECT_EQ(storage::readFile(victim).value_or("?"), "someone else's");
+  EXPECT_TRUE(storage::isRegularFile(path)) << "the save is a file of its own, not the link";
+}
+
+TEST_F(StorageFiles, OnlyRegularFilesWithinTheSizeAskedForAreRead) {
+  std::string pipe = file("pipe"), big = file("big.txt");
+  ASSERT_TRUE(storage::writeFile(big, std::string(100, 'x')));
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::string error;
+  EXPECT_FALSE(storage::readFile(pipe, &error)) << "refused without waiting for a writer";
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_FALSE(storage::readFile(big, &error, 99));
+  EXPECT_EQ(error, "larger than 99 bytes");
+  EXPECT_EQ(storage::readFile(big, &error, 100).value_or("?").size(), 100u);
+  EXPECT_FALSE(storage::readFile("/dev/zero", &error, 1 << 20)) << "a device is no file";
 }
 
 TEST_F(StorageFiles, ErrorsCarryTheFileSystemsReason) {

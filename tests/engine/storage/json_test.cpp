@@ -105,11 +105,16 @@ TEST(JsonDecode, ValuesAndErrorsWithoutThrowing) {
   }
 }
 
-TEST(JsonEncode, AbsurdNestingIsCutOffNotACrash) {
-  std::string deep(100000, '[');
-  deep += std::string(100000, ']');
-  auto v = decodeJson(deep);
-  ASSERT_TRUE(v);
-  std::string text = encodeJson(*v);
+TEST(JsonEncode, AbsurdNestingIsRefusedWhenReadAndCutOffWhenWritten) {
+  auto nested = [](int levels) { return std::string(size_t(levels), '[') + std::string(size_t(levels), ']'); };
+  std::string error;
+  EXPECT_FALSE(decodeJson(nested(100000), &error));
+  EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+  EXPECT_TRUE(decodeJson(nested(engine::storage::kMaxDecodeDepth + 1))) << "the limit itself reads";
+  EXPECT_FALSE(decodeJson(nested(engine::storage::kMaxDecodeDepth + 2)));
+  // A value built deeper in memory is written cut off, and what is written reads back.
+  nlohmann::json v = nlohmann::json::array();
+  for (int i = 0; i < 2000; ++i) v = nlohmann::json::array({std::move(v)});
+  std::string text = encodeJson(v);
   EXPECT_TRUE(decodeJson(text));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/core/clock.h"
@@ -233,7 +235,8 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreOpensEmpty) {
       {"wrong format", R"({"format":"other","version":1,"entries":{}})"},
       {"format not a text", R"({"format":7,"version":1,"entries":{}})"},
       {"newer version", R"({"format":"tumbit-store","version":99,"entries":{}})"},
-      {"malformed entry", R"({"format":"tumbit-store","version":1,"entries":{"a":5}})"},
+      {"nested too deep", R"({"format":"tumbit-store","version":1,"entries":{"a":{"v":)" + std::string(600, '[') +
+                              std::string(600, ']') + "}}}"},
   };
   clock::setVirtual(true);
   for (const auto& c : cases) {
@@ -258,6 +261,74 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreOpensEmpty) {
     EXPECT_EQ(checked("gameboys").openState(), OpenState::loaded);
   }
   clock::setVirtual(false);
+}
+
+TEST_F(StoreTest, AMalformedEntryCostsOnlyThatEntryAndTheFileIsKeptOnce) {
+  const std::string original =
+      R"({"format":"tumbit-store","version":1,"entries":{"a":{"v":1},"b":5,"c":{"v":null},"d":{"v":2,"h":7},)"
+      R"("e":{"v":[1,{"x":"y"}]}}})";
+  ASSERT_TRUE(storage::writeFile(boxPath("settings"), original));
+  log::clear();
+  Store s = Store::open(boxPath("settings"));
+  EXPECT_EQ(s.openState(), OpenState::loaded);
+  EXPECT_EQ(s.keys(), (std::vector<std::string>{"a", "e"}));
+  for (const char* key : {"\"b\"", "\"c\"", "\"d\""}) EXPECT_EQ(log::count(key), 1) << key;
+  ASSERT_FALSE(s.damagedCopy().empty());
+  EXPECT_EQ(storage::readFile(s.damagedCopy()).value_or("?"), original) << "the file as it was on disk";
+  ASSERT_TRUE(s.save());
+  Store again = Store::open(boxPath("settings"));
+  EXPECT_EQ(again.keys(), (std::vector<std::string>{"a", "e"}));
+  EXPECT_TRUE(again.damagedCopy().empty()) << "kept once, not at every launch";
+}
+
+TEST_F(StoreTest, WhenTheDamagedFileCannotBeKeptAsideTheStoreNeverSavesOverIt) {
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool renames, writes;
+  };
+  const std::string oneBad = R"({"format":"tumbit-store","version":1,"entries":{"a":{"v":1},"b":5}})";
+  for (const Case& c : {Case{"damaged, the rename fails", "not json", false, true},
+                        Case{"one bad entry, the copy fails", oneBad, true, false}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(storage::writeFile(boxPath("scores"), c.contents));
+    storage::testing::failRenames(!c.renames);
+    if (!c.writes) storage::testing::failWritesAfter(0);
+    log::clear();
+    Store s = Store::open(boxPath("scores"));
+    storage::testing::failRenames(false);
+    storage::testing::failWritesAfter(-1);
+    EXPECT_TRUE(s.isReadOnly());
+    s.set("world1run1", 100);
+    EXPECT_FALSE(s.save());
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(log::count("read-only"), 1) << "said once";
+    EXPECT_EQ(storage::readFile(boxPath("scores")).value_or("?"), c.contents) << "the only copy is left alone";
+  }
+}
+
+TEST_F(StoreTest, APipeOrAHugeFileInPlaceOfAStoreIsRefusedAndTheNextStoreStillLoads) {
+  ASSERT_TRUE(storage::makeDirectories(storage::parentOf(boxPath("pipe"))));
+  ASSERT_EQ(::mkfifo(boxPath("pipe").c_str(), 0644), 0);
+  ASSERT_TRUE(storage::writeFile(boxPath("huge"), std::string(Store::kMaxStoreBytes + 1, ' ')));
+  Store ok = checked("ok");
+  ok.set("a", 1);
+  ASSERT_TRUE(ok.save());
+  log::clear();
+
+  Store pipe = checked("pipe");  // would wait for a writer for ever if it were read
+  EXPECT_EQ(pipe.size(), 0u);
+  EXPECT_TRUE(pipe.isReadOnly());
+  EXPECT_EQ(log::count("not a regular file"), 1);
+  pipe.set("a", 1);
+  EXPECT_FALSE(pipe.save());
+  EXPECT_FALSE(storage::isRegularFile(boxPath("pipe"))) << "left as it is";
+
+  Store huge = checked("huge");
+  EXPECT_EQ(huge.openState(), OpenState::damaged);
+  EXPECT_EQ(log::count("larger than"), 1);
+  EXPECT_FALSE(huge.damagedCopy().empty());
+  EXPECT_EQ(checked("ok").getNumber("a"), 1);
 }
 
 TEST_F(StoreTest, TwoDamagedFilesInOneSecondKeepBothCopies) {
