@@ -1,10 +1,13 @@
 #include "levelObjects/kinds.h"
 
 #include "foundation/helperFunctions.h"
+#include "levelObjects/bigShapes.h"
 #include "levelObjects/endPoint.h"
 #include "levelObjects/gameboy.h"
 #include "levelObjects/platform.h"
 #include "levelObjects/spikes.h"
+#include "levelObjects/spikeySpinner.h"
+#include "levelObjects/timedSpike.h"
 #include "levelObjects/tube.h"
 
 namespace levelObjects {
@@ -36,6 +39,14 @@ std::map<std::string, Build> builds() {
   for (int k = 1; k <= 3; ++k)
     b["spikey0" + std::to_string(k)] = [k](const ObjectRecord*) -> LevelObjectPtr { return spikes::create(k); };
   b["tube"] = [](const ObjectRecord*) -> LevelObjectPtr { return tube::create(); };
+  for (int n = 1; n <= 9; ++n) {
+    const std::string kind = "bigShape" + helperFunctions::zeroBasedNumber(n);
+    b[kind] = [n](const ObjectRecord*) -> LevelObjectPtr { return bigShapes::create(n); };
+    if (n != 2 && n != 4 && n != 9)
+      b[kind + "m"] = [n](const ObjectRecord*) -> LevelObjectPtr { return bigShapes::create(n, true); };
+  }
+  b["timedSpike"] = [](const ObjectRecord*) -> LevelObjectPtr { return timedSpike::create(); };
+  b["spikeySpinner"] = [](const ObjectRecord*) -> LevelObjectPtr { return spikeySpinner::create("Long"); };
   return b;
 }
 

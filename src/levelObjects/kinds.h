@@ -9,6 +9,9 @@
 //   "gameboy"                                        gameboy.h
 //   "spikey01".."spikey03"                           spikes.h, kinds 1 to 3
 //   "tube"                                           tube.h
+//   "bigShape01".."bigShape09", "bigShape01m" ...     bigShapes.h (no mirror of 2, 4, 9)
+//   "timedSpike"                                     timedSpike.h
+//   "spikeySpinner"                                  spikeySpinner.h
 #pragma once
 #include <functional>
 #include <map>
