@@ -107,24 +107,21 @@ void glowAt(Context& cx, double x, double y, const Color& colour) {
   glow->setAlpha(float(colorSchemes::getAlpha("glowAlpha")));
 }
 
+// A stroke or fill colour: it becomes the current one, and its marker's
+// flags and alpha replace the shape's.
+Color takeColour(const Context& cx, ShapeState& st, const json& rgb) {
+  const Marked m = markColour({rgb[0].get<double>(), rgb[1].get<double>(), rgb[2].get<double>()}, cx.logoColours);
+  st.mainOutline = m.mainOutline;
+  st.extraPhysics = m.extraPhysics;
+  st.alpha = m.alpha;
+  return m.colour;
+}
+
 void element(Context& cx, ShapeState& st, const json& e) {
-  if (auto it = e.find("stroke"); it != e.end()) {
-    const Marked m = markColour({(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>()},
-                                cx.logoColours);
-    st.stroke = m.colour;
-    st.mainOutline = m.mainOutline;
-    st.extraPhysics = m.extraPhysics;
-    st.alpha = m.alpha;
-  } else {
-    st.stroke = Color{1, 1, 1, 1};
-  }
+  auto stroke = e.find("stroke");
+  st.stroke = stroke != e.end() ? takeColour(cx, st, *stroke) : Color{1, 1, 1, 1};
   if (auto it = e.find("fill"); it != e.end()) {
-    const Marked m = markColour({(*it)[0].get<double>(), (*it)[1].get<double>(), (*it)[2].get<double>()},
-                                cx.logoColours);
-    st.fill = m.colour;
-    st.mainOutline = m.mainOutline;
-    st.extraPhysics = m.extraPhysics;
-    st.alpha = m.alpha;
+    st.fill = takeColour(cx, st, *it);
     st.filled = true;
   }
   if (auto it = e.find("strokeWidth"); it != e.end()) st.strokeWidth = it->get<float>();

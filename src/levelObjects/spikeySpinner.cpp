@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
 #include "foundation/helperFunctions.h"
 #include "foundation/sounds.h"
@@ -100,15 +99,8 @@ SpikeySpinnerPtr create(const std::string&) {
   s->layers.push_back(objectLook::sprite(s->inner, Sheet::objects, "spikeySpinnerLayer03Frame01", "platformLayer03"));
   s->layers.push_back(objectLook::sprite(s->inner, Sheet::objects, "spikeySpinnerLayer04Frame01", "platformLayer03"));
 
-  if (engine::physics::isStarted()) {
-    auto f = engine::physics::FixtureDef::box(float(std::max(2.0, size.width)), float(std::max(2.0, size.height)));
-    f.density = float(kDensity);
-    f.friction = 0.1f;
-    f.bounce = 0.1f;
-    f.isSensor = true;
-    engine::physics::addBody(s, engine::physics::BodyType::dynamicBody, {f});
-    s->setAngularDamping(kAngularDamping);
-  }
+  objectLook::addFrameBody(s, size, kDensity, true);
+  s->setAngularDamping(kAngularDamping);
 
   s->canBeGrabbed = true;
   s->blocksLazer = true;

@@ -1,8 +1,8 @@
 #include "levelObjects/timedSpike.h"
 
+#include <algorithm>
 #include <string>
 
-#include "engine/physics/physics.h"
 #include "levelObjects/objectLook.h"
 
 namespace timedSpike {
@@ -96,14 +96,7 @@ TimedSpikePtr create() {
   s->bar->setFillColor(objectLook::scheme("platformLayer04"));
   s->bar->setXScale(kBarEmpty);
 
-  if (engine::physics::isStarted()) {
-    auto f = engine::physics::FixtureDef::box(float(std::max(2.0, size.width)), float(std::max(2.0, size.height)));
-    f.density = float(kDensity);
-    f.friction = 0.1f;
-    f.bounce = 0.1f;
-    f.isSensor = true;
-    engine::physics::addBody(s, engine::physics::BodyType::dynamicBody, {f});
-  }
+  objectLook::addFrameBody(s, size, kDensity, true);
 
   s->bottomLayer = true;
   s->blocksLazer = true;

@@ -1,9 +1,7 @@
 #include "levelObjects/timedSpinner.h"
 
-#include <algorithm>
 #include <string>
 
-#include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
 #include "levelObjects/objectLook.h"
 
@@ -65,14 +63,8 @@ TimedSpinnerPtr create(bool direction) {
       s->inner, Sheet::objects, {"timerBlock01Layer03Frame01", "timerBlock01Layer03Frame02", "timerBlock01Layer03Frame03"},
       kTickMs, 1, "platformLayer05");
 
-  if (engine::physics::isStarted()) {
-    auto f = engine::physics::FixtureDef::box(float(std::max(2.0, size.width)), float(std::max(2.0, size.height)));
-    f.density = float(kDensity);
-    f.friction = 0.1f;
-    f.bounce = 0.1f;
-    engine::physics::addBody(s, engine::physics::BodyType::dynamicBody, {f});
-    s->setAngularDamping(kAngularDamping);
-  }
+  objectLook::addFrameBody(s, size, kDensity, false);
+  s->setAngularDamping(kAngularDamping);
 
   s->kills = true;
   s->blocksLazer = true;
