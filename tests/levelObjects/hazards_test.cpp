@@ -80,6 +80,16 @@ TEST_F(Hazards, ABigShapeKillsWithTheLaserDeathOnlyInsideItsKillZones) {
   EXPECT_TRUE(deaths[0]) << "the laser death";
 }
 
+TEST_F(Hazards, ABigShapeWithoutKillZonesHasNoBody) {
+  harness.clearLog();
+  auto island = add(bigShapes::create(2, true), 0, 0);  // shape 2 has no mirrored file
+  EXPECT_FALSE(island->hasBody());
+  EXPECT_FALSE(island->physicsShape);
+  EXPECT_TRUE(harness.logContains("bigShape02m.json\tfile not found"));
+  EXPECT_TRUE(harness.logContains("bigShape02m.json: no kill zones"));
+  harness.step(5);  // and it still steps its (empty) outline
+}
+
 TEST_F(Hazards, RaysStopAtTheFirstKillZoneButTheAimProbePassesOver) {
   add(build<bigShapes::BigShape>("bigShape02"), 0, 0);
   auto beyond = platform(165, 0, 20, 120);  // just past the octagon's right side
