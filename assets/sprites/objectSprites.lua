@@ -204,12 +204,14 @@ F("chaserLayer01Frame01", 48, 48, function() teeth(48, 5, 1) end)
 F("chaserLayer02Frame01", 48, 48, function() core(48) end)
 F("chaserLayer03Frame01", 48, 48, function() circle(24, 26, 12) end)
 
--- Spikey spinner: bar, turning teeth, hub and eye plate.
+-- Spikey spinner: bar, turning teeth, hub and eye plate. The teeth stand on
+-- the top face only; the spinner turns them to the bottom face with its
+-- height scale, so the look shows which face kills.
 F("spikeySpinnerLayer01Frame01", 100, 16, function() art.slab(0, 0, 100, 16, 2) end)
 for f = 1, 3 do
   F("spikeySpinnerLayer02Frame0" .. f, 100, 32, function()
     local o = (f - 1) * 2
-    for x = o, 96, 6 do poly{x, 8, x + 3, 0, x + 6, 8}; poly{x, 24, x + 3, 32, x + 6, 24} end
+    for x = o, 96, 6 do poly{x, 8, x + 3, 0, x + 6, 8} end
   end)
 end
 F("spikeySpinnerLayer03Frame01", 100, 16, function() circle(50, 8, 7) end)

@@ -3,11 +3,14 @@
 #include "foundation/helperFunctions.h"
 #include "levelObjects/bubble.h"
 #include "levelObjects/drifter.h"
+#include "levelObjects/bigShapes.h"
 #include "levelObjects/endPoint.h"
 #include "levelObjects/gameboy.h"
 #include "levelObjects/platform.h"
 #include "levelObjects/rocket.h"
 #include "levelObjects/spikes.h"
+#include "levelObjects/spikeySpinner.h"
+#include "levelObjects/timedSpike.h"
 #include "levelObjects/tube.h"
 #include "levelObjects/lightPlatform.h"
 #include "levelObjects/onOff.h"
@@ -88,6 +91,14 @@ std::map<std::string, Build> builds() {
   b["spikeyLaser"] = [](const ObjectRecord*) -> LevelObjectPtr { return laser::create(); };
   b["homing"] = [](const ObjectRecord*) -> LevelObjectPtr { return homing::create(); };
   b["follow"] = [](const ObjectRecord*) -> LevelObjectPtr { return follow::create(); };
+  for (int n = 1; n <= 9; ++n) {
+    const std::string kind = "bigShape" + helperFunctions::zeroBasedNumber(n);
+    b[kind] = [n](const ObjectRecord*) -> LevelObjectPtr { return bigShapes::create(n); };
+    if (n != 2 && n != 4 && n != 9)
+      b[kind + "m"] = [n](const ObjectRecord*) -> LevelObjectPtr { return bigShapes::create(n, true); };
+  }
+  b["timedSpike"] = [](const ObjectRecord*) -> LevelObjectPtr { return timedSpike::create(); };
+  b["spikeySpinner"] = [](const ObjectRecord*) -> LevelObjectPtr { return spikeySpinner::create("Long"); };
   return b;
 }
 

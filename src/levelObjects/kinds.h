@@ -24,6 +24,9 @@
 //   "homing"                                         homing.h (missiles: missile.h)
 //   "follow"                                         follow.h
 //   (the gravity field, grav.h, has no kind)
+//   "bigShape01".."bigShape09", "bigShape01m" ...     bigShapes.h (no mirror of 2, 4, 9)
+//   "timedSpike"                                     timedSpike.h
+//   "spikeySpinner"                                  spikeySpinner.h
 #pragma once
 #include <functional>
 #include <map>

@@ -1,5 +1,7 @@
 #include "levelObjects/objectLook.h"
 
+#include <algorithm>
+
 #include "engine/core/random.h"
 #include "engine/core/stage.h"
 #include "engine/physics/physics.h"
@@ -66,6 +68,16 @@ Size frameSize(Sheet sheet, std::string_view frame) {
   const auto* f = u ? u->frame(frame) : nullptr;
   if (!f) return {};
   return {double(f->width), double(f->height)};
+}
+
+void addFrameBody(const LevelObjectPtr& object, Size size, double density, bool sensor) {
+  if (!engine::physics::isStarted()) return;
+  auto f = engine::physics::FixtureDef::box(float(std::max(2.0, size.width)), float(std::max(2.0, size.height)));
+  f.density = float(density);
+  f.friction = 0.1f;
+  f.bounce = 0.1f;
+  f.isSensor = sensor;
+  engine::physics::addBody(object, engine::physics::BodyType::dynamicBody, {f});
 }
 
 engine::GroupPtr background(const engine::NodePtr& fallback) { return orFallback(groups::get().background, fallback); }

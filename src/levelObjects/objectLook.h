@@ -38,6 +38,9 @@ engine::display::SpritePtr sequence(const engine::GroupPtr& parent, Sheet sheet,
 // The stored size of a frame (what level data is authored against); 0 by 0
 // when the sheet or the frame is missing.
 Size frameSize(Sheet sheet, std::string_view frame);
+// A dynamic box body of that size (at least 2 by 2) centred on the object,
+// friction 0.1 and bounce 0.1; nothing while the physics world is stopped.
+void addFrameBody(const LevelObjectPtr& object, Size size, double density, bool sensor);
 
 // The layer a level object's particles and fallen pieces go into: groups'
 // `background` while a scene shows a level, else `fallback`'s parent, else

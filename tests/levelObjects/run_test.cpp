@@ -359,4 +359,44 @@ TEST_F(RunFromStart, UnderThePadsPauseNoDragOrButtonLaunchesTheHero) {
   EXPECT_TRUE(stepUntil([&] { return level.hero->grabbedObject.lock() != level.held; }, 30));
 }
 
+// The test levels of the big shapes and the timed hazards (stage 2, run 5,
+// levels 331 to 335): each is built by the gameplay scene and played by the
+// player program for five seconds, with nothing logged that reports a
+// failure (a shape file that is missing or malformed included). Whatever the
+// player program achieves, the walk goes on to the next level, which a win,
+// or a death and the restart, then builds.
+TEST_F(RunFromStart, TheHazardTestLevelsPlayWithoutErrors) {
+  start("2:5");
+  ASSERT_TRUE(levelBuilt(1));
+  ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{331, 332, 333, 334, 335}));
+  for (int id = 331; id <= 335; ++id) {
+    SCOPED_TRACE("level " + std::to_string(id));
+    ASSERT_TRUE(stepUntil(
+        [&] {
+          auto view = support::readLevel();
+          return gameVars.generatedLevel == id && view.hero && !view.hero->isDead && !view.hero->completed;
+        },
+        60 * 15));
+    const size_t logged = engine::log::lines().size();
+    gameVars.levelOrder.assign(10, id < 335 ? id + 1 : 331);
+    const long until = program_->app().frameNumber() + 5 * 60;
+    auto outcome = AutoPlayer::Outcome::stuck;
+    while (program_->app().frameNumber() < until && outcome == AutoPlayer::Outcome::stuck) {
+      outcome = player_->playLevel(1);
+      if (outcome == AutoPlayer::Outcome::stuck) step(30);
+    }
+    const auto& lines = engine::log::lines();
+    for (size_t i = std::min(logged, lines.size()); i < lines.size(); ++i)
+      for (const char* bad : {"rror", "not found", "skipped", "no kill zones", "WRONG ORDER", "nknown"})
+        EXPECT_EQ(lines[i].find(bad), std::string::npos) << "logged: " << lines[i];
+    player_->trace.clear();
+    if (id == 335) break;
+    if (outcome == AutoPlayer::Outcome::won) continue;
+    auto view = support::readLevel();
+    if (view.hero && !view.hero->isDead) levelObject::call(view.hero->die, *view.hero, false, false);
+    step(90);
+    engine::input::injectTap(float(globals::C.x), float(globals::C.y));
+  }
+}
+
 }  // namespace

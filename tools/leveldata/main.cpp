@@ -8,6 +8,7 @@
 //                                             point's reach, waypoint routes, link lines, and
 //                                             the 320 x 480 screen around the hero's start
 //   leveldata render <dir> run <s> <r> <out.png>   the five levels of a run side by side
+//                                             (big shapes from <dir>/../shapes)
 //
 // Sizes come from docs/sprites.md (platforms 60/120/180 x 20, spikes' solid
 // boxes 24/32/16, turrets 48, lasers 32 with their rays, end point reach 80,
@@ -105,6 +106,79 @@ Look lookOf(const std::string& kind) {
 // Far beyond any level: a level spans a few thousand px.
 constexpr double kMaxCoordinate = 100000;
 constexpr int kMaxPicture = 32767;  // cairo's limit for one side
+  if (kind == "timedSpike") return {24, 24, 0, 0.95, 0.55, 0.2, true};
+  if (kind == "spikeySpinner") return {100, 16, 0, 0.95, 0.35, 0.5};
+  if (kind.rfind("bigShape", 0) == 0) return {0, 0, 0, 0.45, 0.45, 0.5, true};
+  return {0, 0, 6, 0.6, 0.6, 0.6};
+}
+
+// A big shape as its file draws it from above: the outline (the first
+// shape's lines) and the kill zones (the pure-blue filled shapes), about the
+// outline's centre as the game places it; the mirrored kinds ("...m")
+// negate every x of the plain file. Read from assets/shapes beside <dir>.
+struct Island {
+  std::vector<std::vector<Point>> outline, zones;
+  double reach = 0;  // the farthest corner from the centre
+};
+
+std::map<std::string, Island> g_islands;
+
+const Island& islandOf(const std::string& dir, const std::string& kind) {
+  auto found = g_islands.find(kind);
+  if (found != g_islands.end()) return found->second;
+  Island& is = g_islands[kind];
+  const bool mirrored = kind.back() == 'm';
+  const std::string plain = mirrored ? kind.substr(0, kind.size() - 1) : kind;
+  auto text = readText(dir + "/../shapes/" + plain + ".json");
+  auto file = text ? engine::storage::decodeJson(*text) : std::nullopt;
+  if (!file || !file->is_array()) return is;
+  for (size_t s = 0; s < file->size(); ++s) {
+    const auto& shape = (*file)[s];
+    if (!shape.is_array()) continue;
+    bool zone = false;
+    std::vector<Point> pts;
+    for (const auto& e : shape) {
+      if (!e.is_object()) continue;
+      if (auto f = e.find("fill"); f != e.end()) zone = *f == nlohmann::json::array({0, 0, 255});
+      auto l = e.find("line");
+      if (l == e.end() || !l->is_array() || l->size() != 4 || !(*l)[0].is_number() || !(*l)[1].is_number()) continue;
+      pts.push_back({(*l)[0].get<double>() * (mirrored ? -1 : 1), (*l)[1].get<double>()});
+    }
+    if (s == 0) is.outline.push_back(pts);
+    if (zone) is.zones.push_back(pts);
+  }
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  for (const auto& p : is.outline.empty() ? std::vector<Point>{} : is.outline[0]) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  if (x0 > x1) return is;
+  for (auto* list : {&is.outline, &is.zones})
+    for (auto& poly : *list)
+      for (auto& p : poly) {
+        p.x -= (x0 + x1) / 2, p.y -= (y0 + y1) / 2;
+        is.reach = std::max(is.reach, std::hypot(p.x, p.y));
+      }
+  return is;
+}
+
+void drawIsland(cairo_t* cr, const Island& is) {
+  auto path = [cr](const std::vector<Point>& poly) {
+    for (size_t i = 0; i < poly.size(); ++i)
+      i == 0 ? cairo_move_to(cr, poly[i].x, poly[i].y) : cairo_line_to(cr, poly[i].x, poly[i].y);
+    cairo_close_path(cr);
+  };
+  cairo_set_source_rgba(cr, 0.95, 0.2, 0.2, 0.6);
+  for (const auto& z : is.zones) {
+    path(z);
+    cairo_fill(cr);
+  }
+  cairo_set_source_rgb(cr, 0.75, 0.75, 0.8);
+  cairo_set_line_width(cr, 2);
+  for (const auto& o : is.outline) {
+    path(o);
+    cairo_stroke(cr);
+  }
+}
 
 struct Bounds {
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
@@ -157,6 +231,7 @@ void drawLaserRay(cairo_t* cr, const LevelRecord& level, const ObjectRecord& las
 }
 
 void drawLevel(cairo_t* cr, const LevelRecord& level, int id) {
+void drawLevel(cairo_t* cr, const LevelRecord& level, int id, const std::string& dir) {
   const Point* hero = nullptr;
   for (const auto& o : level.data)
     if (o.kind == "player1") hero = &o.pos;
@@ -194,7 +269,10 @@ void drawLevel(cairo_t* cr, const LevelRecord& level, int id) {
     Look l = lookOf(o.kind);
     cairo_save(cr);
     cairo_translate(cr, o.pos.x, o.pos.y);
-    if (l.radius > 0) {
+    if (o.kind.rfind("bigShape", 0) == 0) {
+      cairo_rotate(cr, o.rotation * M_PI / 180);
+      drawIsland(cr, islandOf(dir, o.kind));
+    } else if (l.radius > 0) {
       cairo_set_source_rgba(cr, l.r, l.g, l.b, o.kind == "endPoint1" ? 0.25 : 1);
       cairo_arc(cr, 0, 0, l.radius, 0, 2 * M_PI);
       cairo_fill(cr);
@@ -264,6 +342,7 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
       for (const auto& o : levels[id].data) {
         Look l = lookOf(o.kind);
         b.add(o.pos.x, o.pos.y, std::max({l.w, l.h, l.radius}) + 10);
+        if (o.kind.rfind("bigShape", 0) == 0) b.add(o.pos.x, o.pos.y, islandOf(dir, o.kind).reach + 10);
         if (o.waypoints)
           for (const auto& w : *o.waypoints) b.add(w.x, w.y, std::max(l.w, l.h) + 10);
         if (o.kind == "player1") b.add(o.pos.x, o.pos.y, 250);
@@ -299,7 +378,7 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
       cairo_line_to(cr, b.x1, y);
     }
     cairo_stroke(cr);
-    if (levels.count(ids[i])) drawLevel(cr, levels[ids[i]], ids[i]);
+    if (levels.count(ids[i])) drawLevel(cr, levels[ids[i]], ids[i], dir);
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_move_to(cr, left + 10, 18);
