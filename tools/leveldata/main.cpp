@@ -100,17 +100,15 @@ Look lookOf(const std::string& kind) {
   if (kind == "bubble") return {50, 50, 0, 0.5, 0.8, 0.95};
   if (kind == "rocket") return {56, 24, 0, 0.95, 0.6, 0.2};
   if (kind == "bumper") return {96, 4, 0, 0.9, 0.9, 0.3};
+  if (kind == "timedSpike") return {24, 24, 0, 0.95, 0.55, 0.2, true};
+  if (kind == "spikeySpinner") return {100, 16, 0, 0.95, 0.35, 0.5};
+  if (kind.rfind("bigShape", 0) == 0) return {0, 0, 0, 0.45, 0.45, 0.5, true};
   return {0, 0, 6, 0.6, 0.6, 0.6};
 }
 
 // Far beyond any level: a level spans a few thousand px.
 constexpr double kMaxCoordinate = 100000;
 constexpr int kMaxPicture = 32767;  // cairo's limit for one side
-  if (kind == "timedSpike") return {24, 24, 0, 0.95, 0.55, 0.2, true};
-  if (kind == "spikeySpinner") return {100, 16, 0, 0.95, 0.35, 0.5};
-  if (kind.rfind("bigShape", 0) == 0) return {0, 0, 0, 0.45, 0.45, 0.5, true};
-  return {0, 0, 6, 0.6, 0.6, 0.6};
-}
 
 // A big shape as its file draws it from above: the outline (the first
 // shape's lines) and the kill zones (the pure-blue filled shapes), about the
@@ -230,7 +228,6 @@ void drawLaserRay(cairo_t* cr, const LevelRecord& level, const ObjectRecord& las
   cairo_stroke(cr);
 }
 
-void drawLevel(cairo_t* cr, const LevelRecord& level, int id) {
 void drawLevel(cairo_t* cr, const LevelRecord& level, int id, const std::string& dir) {
   const Point* hero = nullptr;
   for (const auto& o : level.data)
