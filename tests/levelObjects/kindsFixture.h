@@ -155,6 +155,8 @@ class BuiltLevel : public Base {
     return r;
   }
   LevelBuilderPtr builder;
+};
+
 // The same with the collision dispatcher of the level running.
 class InPlayTest : public KindsTest {
  protected:
