@@ -18,6 +18,9 @@
 #include "playCore/gameplay.h"
 #include "playCore/loadingScenes.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_FRONTEND
+#include "frontEnd/worldMenu.h"
+#endif
 
 namespace game {
 namespace {
@@ -54,6 +57,9 @@ void linkFolders() {
   // Step 18: the run operations, and the scenes a run plays in.
   startup::links.gameLogic = [] {
     gameLogic.init();
+#ifdef TUMBIT_GAME_WITH_FRONTEND
+    worldMenu::defineScene();
+#endif
     gameplay::define();
   };
   loadingScenes::define();
