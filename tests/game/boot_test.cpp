@@ -63,8 +63,12 @@ TEST_F(Boot, FirstLaunchRunsTheWholeStartUpAndEntersTheFirstScene) {
   EXPECT_EQ(p.app().fps(), 60);
   p.app().step(10);
   // The first scene is "getWorldData"; the play core's loading goes on from
-  // there by itself.
-  EXPECT_TRUE(engine::scenes::exists("getWorldData"));
+  // there by itself and, while the maker splash is not built, ends on the
+  // title (which removes the loading scenes).
+  if (game::hasPlayCore())
+    EXPECT_EQ(engine::scenes::currentName(), "menu");
+  else
+    EXPECT_TRUE(engine::scenes::exists("getWorldData"));
   EXPECT_EQ(startup::stepsRun().size(), 27u);
   EXPECT_FALSE(engine::log::contains("startup: step"));
   EXPECT_FALSE(engine::log::contains("phase failed"));
