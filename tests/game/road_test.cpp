@@ -5,83 +5,34 @@
 // first run started with PLAY.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "engine/app/scenes.h"
-#include "engine/core/log.h"
 #include "engine/input/touch.h"
-#include "engine/storage/files.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/menuButtons.h"
 #include "foundation/playerData.h"
 #include "frontEnd/worldMenu.h"
-#include "game/options.h"
-#include "game/program.h"
-#include "playCore/gameLogic.h"
 #include "support/autoPlayer.h"
-#include "support/foundationUnits.h"
-#include "support/harness.h"
+#include "support/programFixture.h"
 
 namespace {
 
 using support::AutoPlayer;
 
-class Road : public ::testing::Test {
+class Road : public support::ProgramTest {
  protected:
-  void SetUp() override {
-    docs_ = (std::filesystem::path(::testing::TempDir()) / ("tumbit-road-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(docs_);
-    forget();
-  }
-  void TearDown() override {
-    program_.reset();
-    forget();
-    engine::storage::setDocumentsDirectory("");
-    std::filesystem::remove_all(docs_);
-  }
-  static void forget() {
-    support::resetEngine();
-    engine::log::setEcho(false);
-    support::forgetFoundationUnits();
-    gameLogic = GameLogic{};
-  }
-  void step(int n = 1) { program_->app().step(n); }
-  bool stepUntil(const std::function<bool()>& pred, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      step();
-    }
-    return pred();
-  }
+  Road() : ProgramTest("road") {}
   static bool in(const char* scene) { return engine::scenes::currentName() == scene; }
-  bool levelBuilt(int place) {
-    return stepUntil(
-        [&] {
-          if (gameVars.runCount != place || int(gameVars.levelOrder.size()) < place) return false;
-          if (gameVars.generatedLevel != gameVars.levelOrder[size_t(place - 1)]) return false;
-          auto view = support::readLevel();
-          return view.hero && !view.hero->isDead && !view.hero->completed;
-        },
-        60 * 15);
-  }
   static void press(const engine::NodePtr& n) {
     menuButtons::padTouch(n, engine::TouchPhase::began);
     menuButtons::padTouch(n, engine::TouchPhase::ended);
   }
-
-  std::string docs_;
-  std::unique_ptr<game::Program> program_;
 };
 
 TEST_F(Road, AFreshPlayerGoesFromTheTitleThroughTheTutorialToTheStageScreen) {
-  auto parsed = game::parseOptions({"--headless", "--documents", docs_});
-  ASSERT_EQ(parsed.error, "");
-  program_ = std::make_unique<game::Program>(parsed.options);
-  ASSERT_TRUE(program_->start());
+  start();
   AutoPlayer player([this](int n) { step(n); });
 
   ASSERT_TRUE(stepUntil([] { return in("menu"); }, 60 * 20)) << "the loading goes on to the title";
