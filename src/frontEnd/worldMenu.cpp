@@ -594,29 +594,38 @@ void WorldMenu::wireTouches() {
       return true;
     });
   }
-  // PLAY.
-  strip->playButton->addTouchListener([weak](engine::TouchEvent& e) {
+  // PLAY; on a TV every touch of the remote's surface is PLAY's.
+  auto play = [weak](engine::TouchEvent& e) {
     auto m = weak.lock();
-    if (!m || m->destroyed_) return true;
-    const bool began = e.phase == engine::TouchPhase::began;
-    if (!m->pressTouch(e, m->strip->playButton, m->strip->playButton->inner, kPlaySink, m->playPressed_)) return true;
-    if (began) {
-      pieceSounds::play("clickDown");
-      if (m->hasCredits())
-        if (auto f = runStrip::squatTumbit) f();
-      return true;
-    }
-    pieceSounds::playJump();
-    pieceSounds::play("clickUp");
-    if (!m->hasCredits()) return true;
-    if (gameVars.activeRun == kHardcoreRun)
-      gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = true;
-    if (auto f = runStrip::jumpTumbit) f();
-    m->startSelectedRun();
-    return true;
-  });
+    return m ? m->onPlayTouch(e) : true;
+  };
+  strip->playButton->addTouchListener(play);
+  if (globals::Platform.tvOS) {
+    tvListenerOwner_ = engine::Group::create();
+    engine::input::addTouchListener(play, tvListenerOwner_);
+  }
   // The replay button waits for the replays unit: without it nothing is
   // offered (refreshRunStrip keeps it hidden and disabled).
+}
+
+bool WorldMenu::onPlayTouch(engine::TouchEvent& e) {
+  if (destroyed_) return true;
+  const bool began = e.phase == engine::TouchPhase::began;
+  if (!pressTouch(e, strip->playButton, strip->playButton->inner, kPlaySink, playPressed_)) return true;
+  if (began) {
+    pieceSounds::play("clickDown");
+    if (hasCredits())
+      if (auto f = runStrip::squatTumbit) f();
+    return true;
+  }
+  pieceSounds::playJump();
+  pieceSounds::play("clickUp");
+  if (!hasCredits()) return true;
+  if (gameVars.activeRun == kHardcoreRun)
+    gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = true;
+  if (auto f = runStrip::jumpTumbit) f();
+  startSelectedRun();
+  return true;
 }
 
 // ---- selection and start ---------------------------------------------------------------------
@@ -1080,6 +1089,8 @@ void WorldMenu::destroy() {
   // 1.
   if (auto ui = gameVars.playCreditsUI.lock()) ui->removeSelf();
   gameVars.playCreditsUI.reset();
+  // 2.
+  tvListenerOwner_.reset();
   // 3. The pending navigation install is a timer of this screen.
   timers::cancelAllOf(shared_from_this());
   tweens::cancelAllOf(shared_from_this());

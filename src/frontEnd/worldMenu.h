@@ -181,10 +181,12 @@ class WorldMenu : public engine::Group {
   void wireTouches();
   void sequence();
   void at(double ms, std::string what, std::function<void()> fn);
+  bool onPlayTouch(engine::TouchEvent& e);
   bool pressTouch(engine::TouchEvent& e, const engine::NodePtr& node, const engine::NodePtr& moving, float sink,
                   bool& pressed);
 
   std::vector<Step> schedule_;
+  engine::GroupPtr tvListenerOwner_;  // holds the TV's screen-wide touch listener
   bool destroyed_ = false;
   bool starting_ = false;
   bool firstRefresh_ = true;

@@ -10,6 +10,7 @@
 
 #include "engine/app/enter_frame.h"
 #include "engine/app/scenes.h"
+#include "engine/input/touch.h"
 #include "engine/storage/files.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
@@ -52,6 +53,7 @@ class WorldMenuTest : public frontendtest::FrontEndTest {
     globals::gameSettings.testRun.reset();
     globals::gameSettings.allRunsUnlocked = false;
     globals::Platform.hasController = false;
+    globals::Platform.tvOS = false;
     gui::openEndRunOverlay = nullptr;
     FrontEndTest::TearDown();
   }
@@ -435,6 +437,25 @@ TEST_F(WorldMenuTest, RanksReadAsOrdinals) {
   scenes::gotoScene("menu");
   harness.step(2);
   EXPECT_FALSE(m->strip->globalRank->isLoading());
+}
+
+TEST_F(WorldMenuTest, OnATvATouchAnywhereIsPlayUntilTheScreenGoes) {
+  globals::Platform.tvOS = true;
+  auto m = enter();
+  harness.runFor(1200);
+  const float x = 5, y = float(globals::SA.BL.y) - 3;  // below every tile
+  engine::input::deliverTouch(TouchPhase::began, x, y);
+  engine::input::deliverTouch(TouchPhase::ended, x, y);
+  harness.runFor(500);
+  EXPECT_EQ(runs.size(), 1u);
+  runs.clear();
+  m = enter();
+  m->destroy();
+  engine::input::deliverTouch(TouchPhase::began, x, y);
+  engine::input::deliverTouch(TouchPhase::ended, x, y);
+  harness.runFor(500);
+  EXPECT_TRUE(runs.empty());
+  globals::Platform.tvOS = false;
 }
 
 TEST_F(WorldMenuTest, TheTestRunSwitchStartsItsRunAtOnce) {
