@@ -87,6 +87,15 @@ void blink(const std::shared_ptr<void>& owner, std::vector<engine::NodePtr> node
   }, n);
 }
 
+// The press of the bonus or the hardcore tile: an armed tile squats the
+// creature and jumps.
+void tilePressed(int timesClicked) {
+  if (timesClicked > 0)
+    if (auto f = runStrip::squatTumbit) f();
+  pieceSounds::play("clickDown");
+  if (timesClicked != 0) pieceSounds::playJump();
+}
+
 display::SpritePtr lockSprite(const engine::GroupPtr& parent) { return uiParts::uiSprite(parent, std::vector<std::string>{"lock", "lockOpen"}); }
 
 }  // namespace
@@ -95,9 +104,10 @@ display::SpritePtr lockSprite(const engine::GroupPtr& parent) { return uiParts::
 
 void Veil::setColor() {
   if (isOpen) {
+    // Invisible but still there to be hit, its outline drawn.
     lock->setVisible(false);
-    rect->setFillColor(uiParts::ui("bg01"));
-    rect->setAlpha(0.01f);
+    rect->setFillColor(uiParts::ui("bg01", 0.01f));
+    rect->setAlpha(1);
   } else {
     lock->setVisible(true);
     rect->setFillColor(uiParts::ui("bg01"));
@@ -125,7 +135,8 @@ void Veil::open() {
   tweens::to(lock, {{engine::Prop::y, hop}}, {.time = kLockUpMs, .easing = tweens::Ease::outQuad, .onComplete = [weak, drop] {
                                                  auto v = weak.lock();
                                                  if (!v) return;
-                                                 v->rect->setAlpha(0.01f);
+                                                 v->rect->setFillColor(uiParts::ui("bg01", 0.01f));
+                                                 v->rect->setAlpha(1);
                                                  v->isOpen = true;
                                                  tweens::to(v->lock, {{engine::Prop::y, drop}},
                                                             {.time = kLockDownMs, .easing = tweens::Ease::inQuad,
@@ -554,10 +565,7 @@ void WorldMenu::wireTouches() {
       const bool began = e.phase == engine::TouchPhase::began;
       if (!m->pressTouch(e, b.normal, m->bonusTile, kTileSink, m->bonusPressed_)) return true;
       if (began) {
-        if (b.timesClicked > 0)
-          if (auto f = runStrip::squatTumbit) f();
-        pieceSounds::play("clickDown");
-        if (b.timesClicked != 0) pieceSounds::playJump();
+        tilePressed(b.timesClicked);
         return true;
       }
       if (!m->hasCredits()) return true;
@@ -578,10 +586,7 @@ void WorldMenu::wireTouches() {
       const bool began = e.phase == engine::TouchPhase::began;
       if (!m->pressTouch(e, h.tile(), m->hardcoreTile, kTileSink, m->hardcorePressed_)) return true;
       if (began) {
-        if (h.timesClicked > 0)
-          if (auto f = runStrip::squatTumbit) f();
-        pieceSounds::play("clickDown");
-        if (h.timesClicked != 0) pieceSounds::playJump();
+        tilePressed(h.timesClicked);
         return true;
       }
       pieceSounds::play("clickUp");

@@ -104,7 +104,8 @@ TEST_F(WorldMenuTest, AFirstStartShowsStageOneAndStoresIt) {
   EXPECT_FLOAT_EQ(m->runTiles[1]->options().h, std::floor(areaH / 2 - 18.2f + 0.5f));
   EXPECT_FLOAT_EQ(m->runTiles[3]->x(), float(globals::SA.TL.x) + 10 + pitch + colW / 2);
   // Closed columns show their veil and lock; column 1 is open but present.
-  EXPECT_FLOAT_EQ(m->veils[1]->rect->alpha(), 0.01f);
+  EXPECT_FLOAT_EQ(m->veils[1]->rect->fillColor().a, 0.01f);
+  EXPECT_FLOAT_EQ(m->veils[1]->rect->alpha(), 1);
   EXPECT_FALSE(m->veils[1]->lock->isVisible());
   EXPECT_FLOAT_EQ(m->veils[2]->rect->alpha(), 0.9f);
   EXPECT_TRUE(m->veils[2]->lock->isVisible());
@@ -317,7 +318,8 @@ TEST_F(WorldMenuTest, ACompletedRunAdvancesTheSelectionAndUnlocksItsColumn) {
   EXPECT_EQ(m->timesClicked(4), 1);
   EXPECT_EQ(std::count(played.begin(), played.end(), "unlock01"), 1);
   harness.runFor(1000);
-  EXPECT_FLOAT_EQ(m->veils[3]->rect->alpha(), 0.01f);
+  EXPECT_FLOAT_EQ(m->veils[3]->rect->fillColor().a, 0.01f);
+  EXPECT_FLOAT_EQ(m->veils[3]->rect->alpha(), 1);
   EXPECT_FALSE(m->veils[3]->lock->isVisible());
   EXPECT_TRUE(gameVars.endRunData.completed == false);
 }
