@@ -36,6 +36,11 @@ struct Game {
 };
 inline Game game;
 
+// A developer's test run: the stage screen of `stage` starts `run` at once.
+struct TestRun {
+  int stage = 1, run = 1;
+};
+
 struct GameSettings {
   std::optional<std::string> skipIntro;  // a scene name, or nothing
   std::string physicsDrawMode = "normal";
@@ -49,7 +54,8 @@ struct GameSettings {
   bool allRunsUnlocked = false, allTracksUnlocked = false;
   bool platformsDontExplode = false;
   // Dormant switches: read by the game, set by nothing, so off.
-  bool freemium = false, levelEdit = false, testRun = false, isBeta = false, hideUI = false;
+  bool freemium = false, levelEdit = false, isBeta = false, hideUI = false;
+  std::optional<TestRun> testRun;  // empty: off
   bool saveParsedData = false, instantComplete = false, instantCompleteSkipEnd = false;
   bool testingCompletion = false, testingGameboys = false, testingLastLevel = false, testingParring = false;
   bool straightToGameplay = false, noIntroSequence = false, doneTutorial = false;

@@ -135,9 +135,8 @@ Progress enter(int world) {
   gamepad::resetButtonMaps();                                  // 5
   p.gamepad = gamepad::create();
   p.deathsTotal = updateDeathsTotal();  // 6
-  // 7: the developer switch testRun is a plain on/off here and holds no
-  // stage, so the stage is always the one asked for.
-  p.stage = world;
+  // 7: a developer's test run shows its own stage.
+  p.stage = globals::gameSettings.testRun ? globals::gameSettings.testRun->stage : world;
   p.selectedRun = settingsInt("selectedRun", 1);  // 8
   if (p.selectedRun < 1 || p.selectedRun > kRunsPerStage) p.selectedRun = 1;
 

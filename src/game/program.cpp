@@ -24,6 +24,9 @@
 #ifdef TUMBIT_GAME_WITH_BOSS
 #include "boss/boss.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_FRONTEND
+#include "frontEnd/worldMenu.h"
+#endif
 
 namespace game {
 namespace {
@@ -60,6 +63,9 @@ void linkFolders() {
   // Step 18: the run operations, and the scenes a run plays in.
   startup::links.gameLogic = [] {
     gameLogic.init();
+#ifdef TUMBIT_GAME_WITH_FRONTEND
+    worldMenu::defineScene();
+#endif
     gameplay::define();
   };
   // Step 19: the pool of levels with a recording; the run flow saves a

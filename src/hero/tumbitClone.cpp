@@ -6,6 +6,7 @@
 #include "engine/display/display_object.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/spriteManager.h"
+#include "hero/deadLimbs.h"
 
 namespace tumbitClone {
 namespace {
@@ -29,6 +30,8 @@ void TumbitClone::setUI() {
     layers_[i]->setFillColor(colors::toColor(colorSchemes::getUI(layerKey(static_cast<int>(i) + 1))));
 }
 
+void TumbitClone::setBlack() { deadLimbs_->setBlack(); }
+
 void TumbitClone::play() {
   for (auto& layer : layers_) layer->play();
 }
@@ -46,9 +49,9 @@ void TumbitClone::setAnimation(std::string_view name) {
 TumbitClonePtr create(bool sevenLayers) {
   auto clone = std::make_shared<TumbitClone>();
   clone->name = "tumbitClone";
-  clone->deadLimbs_ = engine::display::newGroup(clone);
-  clone->deadLimbs_->name = "deadLimbs";
-  clone->deadLimbs_->setVisible(false);
+  // Behind every layer, hidden until the death pose.
+  clone->deadLimbs_ = deadLimbs::create();
+  clone->insert(clone->deadLimbs_);
   clone->animation_ = "squat";
   const auto& sheet = spriteManager.playerSpritesheet;
   if (!sheet) return clone;

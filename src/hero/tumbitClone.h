@@ -18,9 +18,8 @@
 //
 // A new figure shows "squat" frame 1 and does not move until play().
 //
-// Dead limbs: a group behind the layers, shown only while the sequence is
-// "death". The limbs themselves come with the hero's animated body
-// (deadLimbs); until then an empty hidden group stands in for them.
+// Dead limbs: the hero body's nine limbs (deadLimbs) behind the layers,
+// shown only while the sequence is "death".
 //
 // The figure has no destroy of its own: it goes with its parent, and sprites
 // need no per-frame work, so nothing of it runs on.
@@ -32,6 +31,7 @@
 
 #include "engine/core/node.h"
 #include "engine/display/sprite.h"
+#include "hero/deadLimbs.h"
 
 namespace tumbitClone {
 
@@ -55,8 +55,9 @@ std::string frameName(std::string_view pose, int layer, int frame);
 
 class TumbitClone : public engine::Group {
  public:
-  // Does nothing: the figure keeps its colours.
-  void setBlack() {}
+  // The figure keeps its colours; passed on to the dead limbs, which keep
+  // theirs too.
+  void setBlack();
   // Re-tints every layer from the interface scheme (for figures on interface
   // panels); the dead limbs keep their colours.
   void setUI();
@@ -69,12 +70,12 @@ class TumbitClone : public engine::Group {
 
   const std::string& animation() const { return animation_; }
   const std::vector<engine::display::SpritePtr>& layers() const { return layers_; }
-  const engine::GroupPtr& deadLimbs() const { return deadLimbs_; }
+  const deadLimbs::DeadLimbsPtr& deadLimbs() const { return deadLimbs_; }
 
  private:
   friend std::shared_ptr<TumbitClone> create(bool sevenLayers);
   std::vector<engine::display::SpritePtr> layers_;
-  engine::GroupPtr deadLimbs_;
+  deadLimbs::DeadLimbsPtr deadLimbs_;
   std::string animation_;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/app/scenes.h"
+#include "engine/core/log.h"
 #include "playCore/dataLoading.h"
 
 namespace loadingScenes {
@@ -27,9 +28,13 @@ void afterLevels(SceneEvent& e) {
     dataLoading::loadLevels(text);
     dataLoading::fetch(dataLoading::Text::run, view, view, [](std::string_view runs) {
       dataLoading::loadRuns(runs);
-      // An unknown scene is refused (and logged) by the scene manager, and
-      // loading simply ends here.
-      engine::scenes::gotoScene(dataLoading::nextScene());
+      // Until the maker splash exists the loading goes on to the title.
+      std::string next = dataLoading::nextScene();
+      if (!engine::scenes::isDefined(next)) {
+        engine::log::printf("loading: no scene \"%s\" yet; going to menu", next.c_str());
+        next = "menu";
+      }
+      engine::scenes::gotoScene(next);
     });
   });
 }

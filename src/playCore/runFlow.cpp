@@ -4,10 +4,13 @@
 #include "engine/core/stage.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "engine/platform/system.h"
 #include "foundation/colorSchemes.h"
+#include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/languages.h"
+#include "foundation/playerData.h"
 #include "levelObjects/levelObject.h"
 #include "playCore/gameLogic.h"
 #include "playCore/gamepad.h"
@@ -103,6 +106,16 @@ GameoverPtr gameoverStandIn() {
   return o;
 }
 
+// The tutorial run's end, as the end-of-run overlay does it: the tutorial
+// is done, and the stage screen celebrates it.
+void completeTutorial() {
+  if (!gameVars.tutorialMode) return;
+  gameVars.tutorialMode = false;
+  playerData.settings.set("completedTutorial", true);
+  playerData.settings.save();
+  gameVars.showTutorialComplete = true;
+}
+
 std::shared_ptr<gui::EndRunOverlay> endRunStandIn(const gui::EndRunRequest& request) {
   auto o = std::make_shared<EndRunStandIn>();
   std::weak_ptr<StandIn> parts = o->parts;
@@ -111,6 +124,7 @@ std::shared_ptr<gui::EndRunOverlay> endRunStandIn(const gui::EndRunRequest& requ
       if (auto p = parts.lock()) p->takeDown();
     });
   };
+  completeTutorial();
   o->parts->build(kEndRunName, leave, leave);
   o->parts->line(languages::get("RUN COMPLETE"), -40, kTitleSize * 0.75f);
   o->parts->line(stopwatch::formatMs(request.time) + (request.highScore ? " !" : ""), 0, kLineSize * 1.5f);
@@ -118,18 +132,38 @@ std::shared_ptr<gui::EndRunOverlay> endRunStandIn(const gui::EndRunRequest& requ
   return o;
 }
 
-// Where a run lands until the stage screen exists.
-void defineMenuPlaceholder() {
-  engine::scenes::define(kMenuScene, engine::scenes::Handlers{.create = [](engine::scenes::SceneEvent& e) {
-                           auto bg = display::newRect(e.view, float(globals::C.x), float(globals::C.y),
-                                                      float(globals::W), float(globals::H));
-                           bg->setFillColor(colors::toColor(colorSchemes::getUI("bg01")));
-                           auto title = display::newText(e.view, languages::get("STAGES"), float(globals::C.x),
-                                                         float(globals::C.y), display::Font(languages::font.bold),
-                                                         kTitleSize);
-                           title->setFillColor(colors::toColor(colorSchemes::getUI("button")));
-                           engine::log::print("worldView: placeholder stage screen");
-                         }});
+// The title until the title scene exists: the game's name and "TAP TO
+// PLAY"; a tap or button A enters the stage screen, the back key quits.
+void defineTitlePlaceholder() {
+  engine::scenes::define(kTitleScene, engine::scenes::Handlers{
+      .create = [](engine::scenes::SceneEvent& e) {
+        engine::scenes::removeHidden();
+        auto bg = display::newRect(e.view, float(globals::C.x), float(globals::C.y), float(globals::W), float(globals::H));
+        bg->setFillColor(colors::toColor(colorSchemes::getUI("bg01")));
+        auto title = display::newText(e.view, globals::game.name, float(globals::C.x), float(globals::C.y) - 30,
+                                      display::Font(languages::font.bold), kTitleSize);
+        title->setFillColor(colors::toColor(colorSchemes::getUI("button")));
+        auto line = display::newText(e.view, languages::get("TAP TO PLAY"), float(globals::C.x),
+                                     float(globals::C.y) + 20, display::Font(languages::font.bold), kLineSize);
+        line->setFillColor(colors::toColor(colorSchemes::getUI("button")));
+        auto go = [] {
+          if (engine::scenes::currentName() == kTitleScene) engine::scenes::gotoScene(kMenuScene);
+        };
+        bg->addTouchListener([go](engine::TouchEvent& t) {
+          if (t.phase == engine::TouchPhase::ended) go();
+          return true;
+        });
+        gamepad::resetButtonMaps();
+        gamepad::create();
+        gamepad::buttonFunctions()[gamepad::kSlotA].up = go;
+        globals::backButtonFunction = [] { engine::platform::requestQuit(); };
+        engine::log::print("menu: placeholder title");
+      },
+      .hide = [](engine::scenes::SceneEvent&) {
+        globals::backButtonFunction = nullptr;
+        if (auto pad = gamepad::instance()) pad->destroy();
+        gamepad::resetButtonMaps();
+      }});
 }
 
 }  // namespace
@@ -151,7 +185,7 @@ void enterScene(const std::string& name, engine::scenes::Params params) {
 }
 
 void defineStandIns() {
-  if (!engine::scenes::isDefined(kMenuScene)) defineMenuPlaceholder();
+  if (!engine::scenes::isDefined(kTitleScene)) defineTitlePlaceholder();
   if (!gui::openEndRunOverlay) gui::openEndRunOverlay = endRunStandIn;
 }
 

@@ -13,10 +13,13 @@
 //   end of run     gui::openEndRunOverlay (playCore/gui.h) likewise gets a
 //                  stand-in ("RUN COMPLETE" and the time) when nothing else
 //                  installed one; a tap or any button goes back to the menu.
-//   scenes         the menus a level leaves for: "worldView" gets a plain
-//                  placeholder when no other unit defined it, and entering a
-//                  scene nobody defined falls back to "worldView", so leaving
-//                  a level always lands on something visible.
+//                  The stand-in also ends the tutorial (as the end-of-run
+//                  overlay does), so a fresh player gets past it.
+//   scenes         the menus a level leaves for: "worldView" is the stage
+//                  screen (frontEnd); entering a scene nobody defined falls
+//                  back to it, so leaving a level always lands on something
+//                  visible. "menu", the title, gets a plain placeholder
+//                  ("TAP TO PLAY") while no other unit defines it.
 //
 // defineStandIns() installs the missing stand-ins only: a unit that defines
 // its own scene or overlay, before or after, wins.
@@ -54,11 +57,12 @@ GameoverPtr showGameover();
 // ---- scenes ------------------------------------------------------------------
 
 inline constexpr const char* kMenuScene = "worldView";
+inline constexpr const char* kTitleScene = "menu";
 
 // Enters `name`, or kMenuScene (logged) when nobody defined `name`.
 void enterScene(const std::string& name, engine::scenes::Params params = {});
 
-// The placeholder "worldView" and the end-of-run stand-in, each only where
+// The placeholder title "menu" and the end-of-run stand-in, each only where
 // nothing else is installed.
 void defineStandIns();
 

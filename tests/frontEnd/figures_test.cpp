@@ -65,6 +65,24 @@ TEST_F(FigureTest, DeadLimbsShowOnlyForDeath) {
   EXPECT_FALSE(f->deadLimbs()->isVisible());
 }
 
+// The creature figure shows the nine limbs in death and in no other pose,
+// whatever pose it came from.
+TEST_F(FigureTest, ShowsTheNineLimbsInDeathAndInNoOtherPose) {
+  auto f = tumbitClone::create(true);
+  ASSERT_EQ(f->deadLimbs()->numChildren(), 9);
+  EXPECT_EQ(f->child(1), f->deadLimbs());
+  for (const auto& from : tumbitClone::kSequences)
+    for (const auto& to : tumbitClone::kSequences) {
+      f->setAnimation(from.name);
+      f->setAnimation(to.name);
+      EXPECT_EQ(f->deadLimbs()->isVisible(), std::string_view(to.name) == "death") << from.name << " -> " << to.name;
+    }
+  f->setBlack();
+  f->setAnimation("death");
+  EXPECT_TRUE(f->deadLimbs()->isVisible());
+  EXPECT_EQ(f->deadLimbs()->numChildren(), 9);
+}
+
 TEST_F(FigureTest, LayersTakeGameOrInterfaceColours) {
   auto six = tumbitClone::create(false);
   auto seven = tumbitClone::create(true);

@@ -63,16 +63,19 @@ TEST_F(Boot, FirstLaunchRunsTheWholeStartUpAndEntersTheFirstScene) {
   EXPECT_EQ(p.app().fps(), 60);
   p.app().step(10);
   // The first scene is "getWorldData"; the play core's loading goes on from
-  // there by itself, through "getData" (levels and runs) to the next scene.
-  EXPECT_TRUE(engine::scenes::exists("getWorldData"));
+  // there by itself, through "getData" (levels and runs), and, while the
+  // maker splash is not built, ends on the title (which removes the loading
+  // scenes).
   if (game::hasPlayCore()) {
-    ASSERT_TRUE(engine::scenes::exists("getData"));
-    for (int i = 0; i < 600 && gameVars.runData.empty(); ++i) p.app().step(1);
-    EXPECT_NE(engine::scenes::currentName(), "getWorldData") << "loading reached \"getData\"";
-    EXPECT_FALSE(gameVars.runData.empty()) << "and read the runs after the levels";
+    for (int i = 0; i < 600 && engine::scenes::currentName() != "menu"; ++i) p.app().step(1);
+    EXPECT_EQ(engine::scenes::currentName(), "menu");
+    // What "getData" loads: the levels (indexed) and then the runs.
     EXPECT_GT(gameVars.levelData.size(), 50u) << "the built-in levels are loaded";
     EXPECT_EQ(gameVars.levelIndex.size(), size_t(gameVars.levelData.rbegin()->first)) << "and indexed";
+    EXPECT_FALSE(gameVars.runData.empty()) << "and the runs after the levels";
     EXPECT_FALSE(gameVars.worldRunData.empty());
+  } else {
+    EXPECT_TRUE(engine::scenes::exists("getWorldData"));
   }
   EXPECT_EQ(startup::stepsRun().size(), 27u);
   EXPECT_FALSE(engine::log::contains("startup: step"));

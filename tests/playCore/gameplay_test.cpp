@@ -162,7 +162,7 @@ TEST_F(GameplayTest, ParIsTheLevelTimeAgainstTheRecordedSecondsLessThePickupBonu
     EXPECT_EQ(gameVars.runScores[0], c.score)
         << c.clockUnits << " units, " << c.pickups << " pickups, par \"" << c.par << "\"";
     scenes::reset();
-    gameplay::define();
+    runflowtest::defineScenes();
   }
 }
 
@@ -236,7 +236,7 @@ TEST_F(GameplayTest, FromTheFourthLevelTheStagedGameOverFollowsUnlessARestartCam
       EXPECT_EQ(gameVars.runCount, 1);
     }
     scenes::reset();
-    gameplay::define();
+    runflowtest::defineScenes();
     for (const char* name : {"devMenu", "stagingGameover"}) scenes::define(name, scenes::Handlers{});
   }
 }
@@ -306,7 +306,7 @@ TEST_F(GameplayTest, DyingInsideTheFirstSecondOfTheRunUnlocksItsAchievement) {
     heroDies();
     EXPECT_EQ(playerData.achievements.has("dieUnderOneSecond"), units < 60) << units << " units";
     scenes::reset();
-    gameplay::define();
+    runflowtest::defineScenes();
   }
 }
 
@@ -448,7 +448,7 @@ TEST_F(GameplayTest, TheLevelsWorldStepsAsTheSettingsSay) {
   EXPECT_EQ(gameVars.gameSpeed, 1) << "the setting has no effect at graphics level 2";
 
   scenes::reset();
-  gameplay::define();
+  runflowtest::defineScenes();
   globals::gameSettings.graphicLevel = 3;
   startRun(levels(101, 5));
   EXPECT_FALSE(engine::physics::isTimeBased());

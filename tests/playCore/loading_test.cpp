@@ -117,9 +117,17 @@ TEST_F(LoadingTest, LoadingEndsInTheSceneTheSwitchesName) {
 TEST_F(LoadingTest, ASceneThatDoesNotExistEndsLoadingWithALogLine) {
   engine::scenes::gotoScene("getWorldData");
   harness.step(5);
-  EXPECT_EQ(engine::scenes::currentName(), "getData");
+  EXPECT_EQ(engine::scenes::currentName(), "getData");  // nor is there a title
   EXPECT_TRUE(harness.logContains("splash"));
   EXPECT_EQ(gameVars.runData.size(), 2u);
+}
+
+TEST_F(LoadingTest, WithoutTheMakerSplashANormalStartGoesOnToTheTitle) {
+  engine::scenes::define("menu", engine::scenes::Handlers{});
+  engine::scenes::gotoScene("getWorldData");
+  harness.step(5);
+  EXPECT_EQ(engine::scenes::currentName(), "menu");
+  EXPECT_TRUE(harness.logContains("no scene \"splash\" yet; going to menu"));
 }
 
 TEST_F(LoadingTest, EnteringGetDataAgainReloadsLevelsAndRuns) {

@@ -88,7 +88,7 @@ TEST_F(RelayTest, FreemiumTakesACreditButNeverBelowZero) {
     EXPECT_EQ(playerData.scores.number("credits", -1), c.after);
     EXPECT_FALSE(gameVars.takeOffCredit);
     scenes::reset();
-    gameplay::define();
+    runflowtest::defineScenes();
   }
   globals::gameSettings.freemium = false;
 }

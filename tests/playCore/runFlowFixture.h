@@ -19,6 +19,7 @@
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
 #include "playCore/pauseScreen.h"
+#include "playCore/runFlow.h"
 #include "playCore/stopwatch.h"
 
 namespace runflowtest {
@@ -30,6 +31,13 @@ inline ObjectRecord objectRecord(const std::string& kind, double x = 0, double y
   r.kind = kind;
   r.pos = {x, y};
   return r;
+}
+
+// The run's scenes, and a bare stage screen to land on: the real one lives
+// above the play core.
+inline void defineScenes() {
+  gameplay::define();
+  if (!scenes::isDefined(runFlow::kMenuScene)) scenes::define(runFlow::kMenuScene, scenes::Handlers{});
 }
 
 class RunFlowTest : public hudtest::HudTest {
@@ -64,7 +72,7 @@ class RunFlowTest : public hudtest::HudTest {
     gameVars.playCredits = gameVars.startCredits;
     runFlow::links = {};
     gameLogic.init();
-    gameplay::define();
+    defineScenes();
     harness.clearLog();  // the index's notes on the ids the tests leave out
   }
 

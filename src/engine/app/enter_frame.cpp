@@ -28,4 +28,6 @@ void remove(Id id) {
   if (id) frame::remove(id);
 }
 
+int count() { return frame::count(frame::Phase::enterFrame); }
+
 }  // namespace engine::enterFrame

@@ -19,5 +19,9 @@ using Id = frame::HookId;
 Id add(frame::Hook fn);
 Id add(const std::shared_ptr<void>& owner, frame::Hook fn);
 void remove(Id id);
+// How many listeners are installed. One tied to an owner that has gone is
+// still counted until the next frame, where it removes itself; a screen's
+// tests count after a frame to see that nothing of it runs on.
+int count();
 
 }  // namespace engine::enterFrame

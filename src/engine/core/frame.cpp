@@ -28,6 +28,10 @@ void remove(HookId id) {
                 g_hooks.end());
 }
 
+int count(Phase phase) {
+  return static_cast<int>(std::count_if(g_hooks.begin(), g_hooks.end(), [phase](const Entry& e) { return e.phase == phase; }));
+}
+
 void run(Phase phase, const FrameInfo& info) {
   // Snapshot of ids: hooks added during dispatch wait for the next frame,
   // hooks removed during dispatch are skipped.

@@ -34,6 +34,8 @@ using Hook = std::function<void(const FrameInfo&)>;
 
 HookId add(Phase phase, Hook fn);
 void remove(HookId id);
+// How many hooks the phase holds now.
+int count(Phase phase);
 // Runs every hook of the phase in registration order.
 void run(Phase phase, const FrameInfo& info);
 // Removes every hook (tests, shutdown).

@@ -126,6 +126,21 @@ TEST_F(EngineTest, EnterFrameListenerTiedToANodeStopsWhenTheNodeGoes) {
   EXPECT_EQ(enterFrame::add(nullptr, [](const frame::FrameInfo&) {}), 0);
 }
 
+TEST_F(EngineTest, EnterFrameCountFollowsAddsRemovesAndGoneOwners) {
+  int base = enterFrame::count();
+  auto plain = enterFrame::add([](const frame::FrameInfo&) {});
+  auto node = std::make_shared<Group>();
+  enterFrame::add(node, [](const frame::FrameInfo&) {});
+  frame::add(frame::Phase::render, [](const frame::FrameInfo&) {});  // another phase is not counted
+  EXPECT_EQ(enterFrame::count(), base + 2);
+  node.reset();
+  EXPECT_EQ(enterFrame::count(), base + 2);  // until its next call
+  harness.step(1);
+  EXPECT_EQ(enterFrame::count(), base + 1);
+  enterFrame::remove(plain);
+  EXPECT_EQ(enterFrame::count(), base);
+}
+
 TEST_F(EngineTest, RunStopsOnQuitOrAfterMaxFrames) {
   EXPECT_EQ(harness.app().run(7), 7);
   frame::add(frame::Phase::enterFrame, [&](const frame::FrameInfo& f) {
