@@ -211,6 +211,7 @@ TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors
     step(90);
     engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   }
+}
 
 // What the screen globals hold; a resize must leave every one of them.
 std::vector<double> screenGlobals() {
