@@ -207,6 +207,7 @@ const std::vector<std::string>& stepNames() {
 
 void run(const Options& options) {
   g_stepsRun.clear();
+  if (auto fn = afterStep) fn(0);
   for (int i = 0; i < kStepCount; ++i) {
     g_stepsRun.push_back(i + 1);
     try {
@@ -216,6 +217,7 @@ void run(const Options& options) {
     } catch (...) {
       engine::log::printf("startup: step %d (%s) failed", i + 1, kSteps[i].name);
     }
+    if (auto fn = afterStep) fn(i + 1);
   }
 }
 
@@ -242,6 +244,7 @@ void onAdvertEvent(const engine::platform::AdEvent& event) {
 
 void reset() {
   g_stepsRun.clear();
+  afterStep = nullptr;
   addTimeCreditsTime = nullptr;
   saveCreditsTime = nullptr;
   links = {};
