@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "engine/core/log.h"
@@ -101,6 +102,46 @@ ImageVariant pickImageVariant(std::string_view path, float contentScale) {
   return {std::string(path), 1};
 }
 
+namespace {
+
+// Decodes into premultiplied RGBA8 rows, top row first, straight from the
+// decoder's surface (no straight-alpha copy in between). Logs nothing, so any
+// thread may run it once imgReady() has been asked on the game thread.
+bool decodePremultiplied(const std::string& resolved, int& w, int& h, std::vector<uint8_t>& out, std::string& error) {
+  SDL_Surface* s = IMG_Load(resolved.c_str());
+  if (!s) {
+    error = "display: cannot load image \"" + resolved + "\": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!c) {
+    error = "display: cannot convert image \"" + resolved + "\": " + SDL_GetError();
+    SDL_FreeSurface(s);
+    return false;
+  }
+  w = c->w;
+  h = c->h;
+  out.resize(static_cast<size_t>(w) * h * 4);
+  SDL_LockSurface(c);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* src = static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * c->pitch;
+    uint8_t* dst = out.data() + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      unsigned a = src[x * 4 + 3];
+      dst[x * 4 + 0] = static_cast<uint8_t>((src[x * 4 + 0] * a + 127) / 255);
+      dst[x * 4 + 1] = static_cast<uint8_t>((src[x * 4 + 1] * a + 127) / 255);
+      dst[x * 4 + 2] = static_cast<uint8_t>((src[x * 4 + 2] * a + 127) / 255);
+      dst[x * 4 + 3] = static_cast<uint8_t>(a);
+    }
+  }
+  SDL_UnlockSurface(c);
+  if (c != s) SDL_FreeSurface(c);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace
+
 bool decodeImageFile(const std::string& resolved, int& w, int& h, std::vector<uint8_t>& rgba) {
   if (!imgReady()) return false;
   SDL_Surface* s = IMG_Load(resolved.c_str());
@@ -151,13 +192,23 @@ TexturePtr Texture::load(std::string_view path, TextureFilter mag, TextureFilter
   if (auto it = c.find(key); it != c.end()) {
     if (auto t = it->second.lock()) return t;
   }
+  if (!imgReady()) return nullptr;
   int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  if (!decodeImageFile(resolved, w, h, rgba)) return nullptr;
+  std::vector<uint8_t> premultiplied;
+  std::string error;
+  if (!decodePremultiplied(resolved, w, h, premultiplied, error)) {
+    log::print(error);
+    return nullptr;
+  }
+  return fromDecoded(std::string(path), resolved, mag, min, w, h, std::move(premultiplied));
+}
+
+TexturePtr Texture::fromDecoded(std::string name, const std::string& resolved, TextureFilter mag, TextureFilter min,
+                                int w, int h, std::vector<uint8_t> premultiplied) {
   auto t = TexturePtr(new Texture());
   t->mag_ = mag;
   t->min_ = min;
-  t->name_ = std::string(path);
+  t->name_ = std::move(name);
   t->path_ = resolved;
   t->w_ = w;
   t->h_ = h;
@@ -166,11 +217,53 @@ TexturePtr Texture::load(std::string_view path, TextureFilter mag, TextureFilter
   // With a context the pixels go up now and are dropped; without one only
   // the size is kept and the file is read again once a context exists.
   if (detail::glGeneration() != 0) {
-    premultiplyInto(rgba.data(), static_cast<size_t>(w) * h, t->pixels_);
+    t->pixels_ = std::move(premultiplied);
     t->glId();
   }
-  c[key] = t;
+  cache()[CacheKey{resolved, mag, min}] = t;
   return t;
+}
+
+std::vector<TexturePtr> Texture::loadAll(const std::vector<LoadRequest>& requests) {
+  std::vector<TexturePtr> out(requests.size());
+  if (!imgReady()) return out;
+  struct Job {
+    std::string resolved;
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
+    bool ok = false, cached = false;
+  };
+  std::vector<Job> jobs(requests.size());
+  auto& c = cache();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const LoadRequest& r = requests[i];
+    jobs[i].resolved = resolvePath(r.path);
+    if (auto it = c.find(CacheKey{jobs[i].resolved, r.magnify, r.minify}); it != c.end())
+      if ((out[i] = it->second.lock())) jobs[i].cached = true;
+  }
+  // Decoding is the slow part and touches no shared state: one thread per
+  // file (they are few and of similar size). The GL work stays here.
+  std::vector<std::thread> workers;
+  for (auto& j : jobs) {
+    if (j.cached) continue;
+    workers.emplace_back([&j] { j.ok = decodePremultiplied(j.resolved, j.w, j.h, j.pixels, j.error); });
+  }
+  for (auto& t : workers) t.join();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    Job& j = jobs[i];
+    if (j.cached) continue;
+    // The same file twice in one call is decoded twice but made once.
+    if (auto it = c.find(CacheKey{j.resolved, requests[i].magnify, requests[i].minify}); it != c.end())
+      if ((out[i] = it->second.lock())) continue;
+    if (!j.ok) {
+      log::print(j.error);
+      continue;
+    }
+    out[i] = fromDecoded(requests[i].path, j.resolved, requests[i].magnify, requests[i].minify, j.w, j.h,
+                         std::move(j.pixels));
+  }
+  return out;
 }
 
 TexturePtr Texture::renderTarget(int w, int h, TextureFilter filter) {
