@@ -14,6 +14,7 @@
 //
 // Targets: no level-change frame over 33 ms; a level build at most 5 ms.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
+#include "engine/display/window.h"
 #include "foundation/gameVars.h"
 #include "game/program.h"
 #include "playCore/gameplay.h"
@@ -46,10 +48,15 @@ double stepTimed(engine::App& app) {
   std::string before = engine::scenes::currentName();
   auto t = Clock::now();
   app.step(1);
+  // A frame is done when its picture is: without this the offscreen surface
+  // lets frames queue up in the rasteriser and their cost lands on whichever
+  // later frame happens to wait for them.
+  if (engine::display::hasGL()) glFinish();
   double ms = std::chrono::duration<double, std::milli>(Clock::now() - t).count();
   if (g_slowMs > 0 && ms > g_slowMs)
-    std::fprintf(stderr, "frame %ld: %.1f ms (%s -> %s, run position %d)\n", app.frameNumber(), ms, before.c_str(),
-                 engine::scenes::currentName().c_str(), gameVars.runCount);
+    std::fprintf(stderr, "frame %ld: %.1f ms (%s -> %s, run position %d), monotonic %.6f s\n", app.frameNumber(), ms,
+                 before.c_str(), engine::scenes::currentName().c_str(), gameVars.runCount,
+                 std::chrono::duration<double>(t.time_since_epoch()).count());
   return ms;
 }
 
@@ -95,6 +102,7 @@ RunFigures playRun() {
     auto goal = h ? endPointFor(*h) : nullptr;
     if (!h || !goal) break;
     app.step(1);
+    if (g_slowMs > 0) std::fprintf(stderr, "win at frame %ld\n", app.frameNumber());
     levelObject::call(h->hitPortal, *h, *goal);
     if (!untilPlaying(app, place + 1, f.changeFrames)) break;
     // The first played frame of the new level belongs to the change too.

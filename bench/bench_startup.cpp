@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
-#include "foundation/sounds.h"
 #include "foundation/startup.h"
 #include "game/program.h"
 
@@ -65,7 +65,9 @@ Report startOnce(bool offscreen, const std::string& documents) {
   p.app().step(1);
   r[kFirstFrame] = msSince(last);
   r[kTotal] = msSince(start);
-  r[kEffects] = r[kTotal];
+  // The effects go on decoding on the audio worker after the first frame.
+  engine::audio::waitForPreload();
+  r[kEffects] = msSince(start);
   startup::afterStep = nullptr;
   return r;
 }
