@@ -26,8 +26,8 @@ std::map<CacheKey, std::weak_ptr<Texture>>& cache() {
 
 GLint glFilter(TextureFilter f) { return f == TextureFilter::nearest ? GL_NEAREST : GL_LINEAR; }
 
-void premultiplyInto(const uint8_t* src, size_t n, std::vector<uint8_t>& dst) {
-  dst.resize(n * 4);
+// n straight-alpha RGBA8 pixels to premultiplied ones.
+void premultiply(const uint8_t* src, size_t n, uint8_t* dst) {
   for (size_t i = 0; i < n; ++i) {
     unsigned a = src[i * 4 + 3];
     dst[i * 4 + 0] = static_cast<uint8_t>((src[i * 4 + 0] * a + 127) / 255);
@@ -35,6 +35,11 @@ void premultiplyInto(const uint8_t* src, size_t n, std::vector<uint8_t>& dst) {
     dst[i * 4 + 2] = static_cast<uint8_t>((src[i * 4 + 2] * a + 127) / 255);
     dst[i * 4 + 3] = static_cast<uint8_t>(a);
   }
+}
+
+void premultiplyInto(const uint8_t* src, size_t n, std::vector<uint8_t>& dst) {
+  dst.resize(n * 4);
+  premultiply(src, n, dst.data());
 }
 
 bool imgReady() {
@@ -123,17 +128,9 @@ bool decodePremultiplied(const std::string& resolved, int& w, int& h, std::vecto
   h = c->h;
   out.resize(static_cast<size_t>(w) * h * 4);
   SDL_LockSurface(c);
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* src = static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * c->pitch;
-    uint8_t* dst = out.data() + static_cast<size_t>(y) * w * 4;
-    for (int x = 0; x < w; ++x) {
-      unsigned a = src[x * 4 + 3];
-      dst[x * 4 + 0] = static_cast<uint8_t>((src[x * 4 + 0] * a + 127) / 255);
-      dst[x * 4 + 1] = static_cast<uint8_t>((src[x * 4 + 1] * a + 127) / 255);
-      dst[x * 4 + 2] = static_cast<uint8_t>((src[x * 4 + 2] * a + 127) / 255);
-      dst[x * 4 + 3] = static_cast<uint8_t>(a);
-    }
-  }
+  for (int y = 0; y < h; ++y)
+    premultiply(static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * c->pitch, static_cast<size_t>(w),
+                out.data() + static_cast<size_t>(y) * w * 4);
   SDL_UnlockSurface(c);
   if (c != s) SDL_FreeSurface(c);
   SDL_FreeSurface(s);

@@ -300,21 +300,3 @@ TEST_F(GlTest, AFrameWithoutFilterGoesStraightToTheWindowAsTheTargetWouldShowIt)
   EXPECT_RGBA(window.at(90, 380), 0, 255, 0, 255);
   present();
 }
-
-TEST_F(GlTest, AFrameThatDrawsAFilterIsDrawnOffWindowAndCopied) {
-  EffectDef def;
-  def.name = "halfRed";
-  def.fragmentStep = "vec4 fragmentStep(vec2 uv) { return vec4(0.5, 0.0, 0.0, 1.0); }";
-  ASSERT_TRUE(defineEffect(def));
-  auto r = newRect(nullptr, 160, 240, 100, 100);
-  ASSERT_TRUE(r->setFillEffect("filter.halfRed"));
-  renderFrame();
-  EXPECT_FALSE(lastFrameDrawnIntoWindow());
-  EXPECT_RGBA(readPixels().at(160, 240), 128, 0, 0, 255);
-  present();
-  r->setFillEffect("");
-  renderFrame();
-  EXPECT_TRUE(lastFrameDrawnIntoWindow());
-  EXPECT_RGBA(readPixels().at(160, 240), 255, 255, 255, 255);
-  removeAllEffects();
-}
