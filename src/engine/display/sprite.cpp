@@ -187,6 +187,10 @@ int Sprite::sheetFrame() const {
 }
 
 void Sprite::refresh() const {
+  // Asked two or three times per sprite per frame (bounds, drawing): the
+  // frame shown is still right until validUntil_, the common case.
+  double now = clock::frameTime();
+  if (posValid_ && now >= posAt_ && now < validUntil_) return;
   settle();
   position();
 }
