@@ -131,19 +131,13 @@ bool startProgram() {
   return g_program->start();
 }
 
+// One run on the program main() started: a fresh process, as a player's
+// launch is. (A second program in the same process would find the sheets
+// loaded by the first and read their pictures again into its new GL
+// context on first use, which a real launch never does.)
 void BM_LevelChange(benchmark::State& state) {
   RunFigures last;
-  for (auto _ : state) {
-    state.PauseTiming();
-    g_program.reset();
-    std::filesystem::remove_all(g_documents);
-    if (!startProgram()) {
-      state.SkipWithError("no offscreen display");
-      return;
-    }
-    state.ResumeTiming();
-    last = playRun();
-  }
+  for (auto _ : state) last = playRun();
   if (last.changes != 4) {
     state.SkipWithError("the scripted run did not reach level 5");
     return;
@@ -153,7 +147,7 @@ void BM_LevelChange(benchmark::State& state) {
   state.counters["longest_ms"] = last.longest;
   state.counters["p99_ms"] = last.p99;
 }
-BENCHMARK(BM_LevelChange)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelChange)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The build of one level alone, on the program of the last run.
 void BM_BuildLevel(benchmark::State& state) {
