@@ -4,6 +4,7 @@
 //   BM_Update         moving every sprite and delivering sprite events
 //   BM_BuildDrawList  walking the tree into a draw list (CPU only)
 //   BM_RenderFrame    building and submitting the draw list (renderFrame)
+//   BM_Present        present() of a drawn frame, its GL work finished
 // The counter "draw_calls" is the draw calls of one frame.
 //
 // Targets: update < 0.5 ms, build and submit < 1.5 ms, <= 10 draw calls.
@@ -161,6 +162,21 @@ void BM_RenderFrame(benchmark::State& state) {
   state.counters["draw_calls"] = lastFrameDrawCalls();
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
+
+// Getting a drawn frame to the window (on the offscreen back-end, its
+// surface): present() and the GL work it causes, finished.
+void BM_Present(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    update();
+    renderFrame();
+    glFinish();
+    state.ResumeTiming();
+    present();
+    glFinish();
+  }
+}
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
 

@@ -23,7 +23,14 @@ constexpr const char* kEffectExtension = ".ogg";
 constexpr const char* kMusicExtension = ".ogg";
 constexpr const char* kMusicTag = "sounds.music";
 
-LoadedBank g_loaded;
+// Every effect of the bank from loadSounds on: its file, and its sound once
+// collected from the audio unit (the first time it is played).
+struct Loaded {
+  std::string path;
+  audio::Sound sound;
+  bool collected = false;
+};
+std::map<std::string, Loaded, std::less<>> g_loaded;
 std::set<std::string, std::less<>> g_reportedMissing;
 bool g_gameplayTrackLoaded = false;
 int g_menuLayer = 1;
@@ -139,13 +146,28 @@ void init() {
   updateSettings();
 }
 
-const LoadedBank& loadSounds(std::function<void()> onDone) {
+void loadSounds(std::function<void()> onDone) {
+  std::vector<std::string> paths;
   for (const auto& entry : bank()) {
     if (g_loaded.count(entry.name)) continue;
-    g_loaded[entry.name] = audio::loadSound(resourcePath(effectPath(entry.name)));
+    std::string path = resourcePath(effectPath(entry.name));
+    paths.push_back(path);
+    g_loaded.emplace(entry.name, Loaded{std::move(path), {}, false});
   }
+  // Decoded by the audio unit's worker; effect() collects each one.
+  audio::preload(paths);
   if (onDone) engine::timers::performWithDelay(kLoadDelayMs, std::move(onDone));
-  return g_loaded;
+}
+
+audio::Sound effect(std::string_view name) {
+  auto it = g_loaded.find(name);
+  if (it == g_loaded.end()) return {};
+  Loaded& e = it->second;
+  if (!e.collected) {
+    e.sound = audio::loadSound(e.path);
+    e.collected = true;
+  }
+  return e.sound;
 }
 
 // ---- effects -----------------------------------------------------------------------
@@ -156,8 +178,8 @@ Played play(std::string_view name, const PlayOptions& options, bool raisePitch) 
     engine::log::print("### No channels available to play audio");
     return {};
   }
-  auto it = g_loaded.find(name);
-  if (it == g_loaded.end() || !it->second) {
+  audio::Sound sound = effect(name);
+  if (!sound) {
     if (g_reportedMissing.insert(std::string(name)).second)
       engine::log::print("sounds: no effect \"" + std::string(name) + "\"");
     return {};
@@ -166,7 +188,7 @@ Played play(std::string_view name, const PlayOptions& options, bool raisePitch) 
   o.channel = options.channel;
   o.loops = options.loops;
   o.onComplete = options.onComplete;
-  audio::Playing p = pitch::play(it->second, o);
+  audio::Playing p = pitch::play(sound, o);
   if (!p) return {};
   if (!options.noPitch) {
     double value = 1 + engine::random::intRange(-5, 5) / 100.0;
@@ -386,6 +408,7 @@ int randomTrack() {
 void reset() {
   engine::timers::cancel(g_musicStart);
   g_musicStart = 0;
+  engine::audio::cancelPreload();
   g_loaded.clear();
   g_reportedMissing.clear();
   g_gameplayTrackLoaded = false;

@@ -15,7 +15,9 @@
 // and up, never to channel 3.
 //
 // Files (built by tools/sfx and tools/music into the resource directory):
-//   effects    "sounds/" name ".ogg", decoded whole at `loadSounds`
+//   effects    "sounds/" name ".ogg", decoded whole from `loadSounds` on, by
+//              the audio unit's worker (the first play of one not decoded
+//              yet decodes it at once)
 //   gameplay   "music/" musicFolder "/" track ".ogg", streamed
 //   menu stem  "music/" musicFolder "/menu/" track "_world.ogg", streamed
 //   others     "music/" musicFolder "/intro.ogg", "/morvik.ogg"; the credits
@@ -89,9 +91,14 @@ inline std::optional<int> activeExpo;
 // ---- set-up -----------------------------------------------------------------
 // Reserves channels 1 to 4 and applies both volume settings.
 void init();
-using LoadedBank = std::map<std::string, engine::audio::Sound, std::less<>>;
-// Loads every effect of the bank; calls onDone 500 ms later when given.
-const LoadedBank& loadSounds(std::function<void()> onDone = {});
+// Loads every effect of the bank: the audio unit's worker decodes them off
+// the game thread (engine::audio::preload), so the start is not held up;
+// calls onDone 500 ms later when given.
+void loadSounds(std::function<void()> onDone = {});
+// An effect of the bank after loadSounds: collected from the worker, or
+// decoded at once when the worker has not reached it yet, so it is never
+// missing. Empty for a name the bank lacks or whose file cannot be read.
+engine::audio::Sound effect(std::string_view name);
 
 // ---- effects ------------------------------------------------------------------
 struct PlayOptions {

@@ -1,8 +1,11 @@
 #include "foundation/spriteManager.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/display/window.h"
 #include "engine/display/sheet.h"
 #include "engine/display/texture.h"
 #include "sprites/characterSprites.h"
@@ -42,6 +45,30 @@ SpriteManager::ImageSheetPtr SpriteManager::makeImageSheet(const sprites::Sprite
 void SpriteManager::init() {
   if (loaded) return;
   using display::TextureFilter;
+
+  // The nine pictures are decoded at once on worker threads and go up to
+  // GL here; the sheets below then find them in the texture cache, so each
+  // file is still read once. Kept alive until every sheet holds its own.
+  std::vector<display::TexturePtr> decoded;
+  if (display::hasGL()) {
+    const float scale = engine::screen::current().scale;
+    std::vector<display::Texture::LoadRequest> requests;
+    auto add = [&](const sprites::SpriteSheetModule& unit, TextureFilter f) {
+      requests.push_back({display::pickImageVariant(unit.imageFile(), scale).path, f, f});
+    };
+    add(sprites::gameUiSprites, TextureFilter::linear);
+    add(sprites::uiGameSprites, TextureFilter::linear);
+    for (const sprites::SpriteSheetModule* unit :
+         {&sprites::characterSprites,
+          &sprites::playerSprites,
+          &sprites::nanoByteSprites,
+          &sprites::objectSprites,
+          &sprites::uiNumberSprites,
+          &sprites::signsAmbientSprites,
+          &sprites::consoleSprites})
+      add(*unit, TextureFilter::nearest);
+    decoded = display::Texture::loadAll(requests);
+  }
 
   // The interface sheets are vector art: sampled linearly.
   display::setDefaultTextureFilter(TextureFilter::linear, TextureFilter::linear);

@@ -209,6 +209,7 @@ const std::vector<std::string>& stepNames() {
 
 void run(const Options& options) {
   g_stepsRun.clear();
+  if (auto fn = afterStep) fn(0);
   for (int i = 0; i < kStepCount; ++i) {
     g_stepsRun.push_back(i + 1);
     try {
@@ -218,6 +219,7 @@ void run(const Options& options) {
     } catch (...) {
       engine::log::printf("startup: step %d (%s) failed", i + 1, kSteps[i].name);
     }
+    if (auto fn = afterStep) fn(i + 1);
   }
 }
 
@@ -244,6 +246,7 @@ void onAdvertEvent(const engine::platform::AdEvent& event) {
 
 void reset() {
   g_stepsRun.clear();
+  afterStep = nullptr;
   addTimeCreditsTime = nullptr;
   saveCreditsTime = nullptr;
   links = {};

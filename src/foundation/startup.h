@@ -101,6 +101,9 @@ void run(const Options& options = {});
 // The numbers of the steps the last run() went through, in order (a step
 // whose unit is not linked in is still counted: it was reached).
 const std::vector<int>& stepsRun();
+// Called with 0 as the steps begin and after each step with its number
+// (1..27); empty by default. The start-up benchmark times the steps with it.
+inline std::function<void(int step)> afterStep;
 
 // Set by step 24: the listener the frame loop hands every escaped error to.
 // It does nothing with it, so the error stays unhandled and the player sees

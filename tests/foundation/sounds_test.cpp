@@ -494,12 +494,26 @@ TEST_F(SoundsTest, TrackUnlockCheckRestoresWhatPlayWouldHaveGiven) {
 
 TEST_F(SoundsTest, LoadSoundsCallsBackLater) {
   bool done = false;
-  const auto& loaded = sounds::loadSounds([&] { done = true; });
-  EXPECT_EQ(loaded.size(), sounds::bank().size());
+  sounds::loadSounds([&] { done = true; });
   stepMs(sounds::kLoadDelayMs - 50);
   EXPECT_FALSE(done);
   stepMs(100);
   EXPECT_TRUE(done);
+}
+
+TEST_F(SoundsTest, AnEffectPlayedBeforeItsDecodeIsDecodedAtOnceAndOnlyOnce) {
+  // A fresh bank, asked for at once: whether or not the worker got to it,
+  // the effect plays, and later asks answer the very same sound.
+  sounds::reset();
+  sounds::loadSounds();
+  auto first = sounds::effect("explode01");
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(sounds::play("explode01"));
+  audio::waitForPreload();
+  EXPECT_EQ(sounds::effect("explode01"), first);
+  EXPECT_TRUE(sounds::effect("clickUp"));
+  EXPECT_FALSE(sounds::effect("transition02"));  // in the bank, no file here
+  EXPECT_FALSE(sounds::effect("nothingLikeThis"));
 }
 
 // ---- the built files -----------------------------------------------------------------------

@@ -144,6 +144,7 @@ App::App(const AppOptions& options) : options_(options) {
 
 App::~App() {
   if (renderHook_) frame::remove(renderHook_);
+  clock::clearFrameStamp();
 #if TUMBIT_APP_PLATFORM
   platform::setQuitHandler(nullptr);  // it points at this App
 #endif
@@ -171,6 +172,8 @@ void App::runFrame(double nowMs, double rawDeltaMs) {
   info.deltaMs = std::min(rawDeltaMs, cap);
   info.dt = info.deltaMs / frameMs();
   last_ = info;
+  // Sprites animate by this one reading (clock::frameTime).
+  if (!virtual_) clock::stampFrame(nowMs);
   for (int p = 0; p < static_cast<int>(frame::Phase::count); ++p) {
     // An error escaping the game's callbacks costs the rest of that phase in
     // this frame, never the program: it is logged, handed to the listener,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/audio/mixer.h"
 #include "engine/core/clock.h"
@@ -254,6 +255,7 @@ Backend init(const InitOptions& options) {
 }
 
 void shutdown() {
+  cancelPreload();
   State& s = S();
   if (!s.initialised) return;
   frame::remove(s.hook);
@@ -284,7 +286,14 @@ int outputRate() {
   return S().rate;
 }
 
-Sound loadSound(const std::string& path) { return Sound(decodeFile(path, false)); }
+namespace detail {
+std::optional<Sound> takePreloaded(const std::string& path);  // preload.cpp
+}
+
+Sound loadSound(const std::string& path) {
+  if (auto s = detail::takePreloaded(path)) return *s;
+  return Sound(decodeFile(path, false));
+}
 Sound loadStream(const std::string& path) { return Sound(decodeFile(path, true)); }
 
 void dispose(Sound& sound) {

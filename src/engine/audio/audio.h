@@ -112,6 +112,22 @@ int outputRate();
 // handle (see sound.h); playing one is a no-op.
 Sound loadSound(const std::string& path);
 Sound loadStream(const std::string& path);
+// Effects decoded off the game thread. preload() queues files for one
+// worker thread, which decodes them (as loadSound would) one after another
+// into this unit's table of sounds. loadSound() of a queued path answers
+// its sound and takes it out of the table: at once when the worker has it,
+// after the worker is done with it when it is decoding that file right now,
+// and otherwise decoded at once on the asking thread (the worker then skips
+// it). So a sound asked for early is never missing, and no file is read or
+// decoded twice. The lines a decode logs are logged on the asking thread
+// when the sound is handed out. Paths already queued are not queued again.
+void preload(const std::vector<std::string>& paths);
+// Waits until the worker has gone through its queue; true when it was busy.
+bool waitForPreload();
+// Stops the worker after its current file and forgets the table (shutdown()
+// and tests).
+void cancelPreload();
+
 // Stops the channels playing the sound (completed = false) and empties this
 // handle. Other copies keep the data alive but it no longer plays.
 void dispose(Sound& sound);

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <vorbis/vorbisfile.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,21 @@ namespace engine::audio {
 namespace {
 
 const std::string kEmptyName;
+
+// What a decode has to say. The decoders collect their lines here instead
+// of logging, so they can run on the preload worker; whoever hands the
+// sound to the game thread prints them there.
+struct Notes {
+  std::vector<std::string>& lines;
+  void say(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    lines.emplace_back(buf);
+  }
+};
 
 // libvorbisfile reads through these so a stream decodes from the bytes kept
 // in memory. The decoder owns the bytes and is never moved (it lives behind a
@@ -97,15 +114,15 @@ class OggDecoder final : public StreamDecoder {
   int channels_ = 1;
 };
 
-std::shared_ptr<SoundData> decodeOgg(std::vector<uint8_t> bytes, const std::string& name, bool stream) {
+std::shared_ptr<SoundData> decodeOgg(std::vector<uint8_t> bytes, const std::string& name, bool stream, Notes note) {
   auto dec = std::make_unique<OggDecoder>(std::move(bytes));
   if (int rc = dec->open(); rc != 0) {
-    log::printf("audio: cannot decode %s (not readable Ogg Vorbis, error %d)", name.c_str(), rc);
+    note.say("audio: cannot decode %s (not readable Ogg Vorbis, error %d)", name.c_str(), rc);
     return nullptr;
   }
   int ch = dec->channels();
   if (ch < 1 || ch > 2) {
-    log::printf("audio: cannot play %s: %d channels (only mono and stereo)", name.c_str(), ch);
+    note.say("audio: cannot play %s: %d channels (only mono and stereo)", name.c_str(), ch);
     return nullptr;
   }
   dec->setChannels(ch);
@@ -116,7 +133,7 @@ std::shared_ptr<SoundData> decodeOgg(std::vector<uint8_t> bytes, const std::stri
   int64_t total = dec->totalFrames();
   if (stream) {
     if (total < 0) {
-      log::printf("audio: cannot stream %s: its length is unknown", name.c_str());
+      note.say("audio: cannot stream %s: its length is unknown", name.c_str());
       return nullptr;
     }
     d->frames = total;
@@ -130,31 +147,31 @@ std::shared_ptr<SoundData> decodeOgg(std::vector<uint8_t> bytes, const std::stri
     if (n <= 0) break;
     d->pcm.insert(d->pcm.end(), chunk.begin(), chunk.begin() + n * ch);
   }
-  if (dec->broken()) log::printf("audio: %s is damaged; kept the %zu frames before the damage", name.c_str(),
+  if (dec->broken()) note.say("audio: %s is damaged; kept the %zu frames before the damage", name.c_str(),
                                  d->pcm.size() / ch);
   d->frames = static_cast<int64_t>(d->pcm.size() / ch);
   return d;
 }
 
-std::shared_ptr<SoundData> decodeWav(const std::vector<uint8_t>& bytes, const std::string& name) {
+std::shared_ptr<SoundData> decodeWav(const std::vector<uint8_t>& bytes, const std::string& name, Notes note) {
   SDL_AudioSpec spec{};
   Uint8* buf = nullptr;
   Uint32 len = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
-    log::printf("audio: cannot decode %s (%s)", name.c_str(), SDL_GetError());
+    note.say("audio: cannot decode %s (%s)", name.c_str(), SDL_GetError());
     return nullptr;
   }
   const int outCh = spec.channels >= 2 ? 2 : 1;
   if (spec.channels > 2) {
     SDL_FreeWAV(buf);
-    log::printf("audio: cannot play %s: %d channels (only mono and stereo)", name.c_str(), spec.channels);
+    note.say("audio: cannot play %s: %d channels (only mono and stereo)", name.c_str(), spec.channels);
     return nullptr;
   }
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, outCh, spec.freq) < 0) {
     SDL_FreeWAV(buf);
-    log::printf("audio: cannot convert %s (%s)", name.c_str(), SDL_GetError());
+    note.say("audio: cannot convert %s (%s)", name.c_str(), SDL_GetError());
     return nullptr;
   }
   std::vector<uint8_t> work(static_cast<size_t>(len) * (cvt.needed ? cvt.len_mult : 1));
@@ -165,7 +182,7 @@ std::shared_ptr<SoundData> decodeWav(const std::vector<uint8_t>& bytes, const st
     cvt.buf = work.data();
     cvt.len = static_cast<int>(len);
     if (SDL_ConvertAudio(&cvt) < 0) {
-      log::printf("audio: cannot convert %s (%s)", name.c_str(), SDL_GetError());
+      note.say("audio: cannot convert %s (%s)", name.c_str(), SDL_GetError());
       return nullptr;
     }
     outBytes = static_cast<size_t>(cvt.len_cvt);
@@ -184,26 +201,48 @@ std::shared_ptr<SoundData> decodeWav(const std::vector<uint8_t>& bytes, const st
 
 const std::string& Sound::name() const { return data_ ? data_->name : kEmptyName; }
 
-std::shared_ptr<SoundData> decodeBytes(std::vector<uint8_t> bytes, const std::string& name, bool stream) {
+std::shared_ptr<SoundData> decodeBytes(std::vector<uint8_t> bytes, const std::string& name, bool stream,
+                                       std::vector<std::string>& lines) {
+  Notes note{lines};
   auto starts = [&](const char* magic) { return bytes.size() >= 4 && std::memcmp(bytes.data(), magic, 4) == 0; };
-  if (starts("OggS")) return decodeOgg(std::move(bytes), name, stream);
-  if (starts("RIFF")) return decodeWav(bytes, name);
-  log::printf("audio: cannot decode %s (neither Ogg Vorbis nor WAV)", name.c_str());
+  if (starts("OggS")) return decodeOgg(std::move(bytes), name, stream, note);
+  if (starts("RIFF")) return decodeWav(bytes, name, note);
+  note.say("audio: cannot decode %s (neither Ogg Vorbis nor WAV)", name.c_str());
   return nullptr;
 }
 
-std::shared_ptr<SoundData> decodeFile(const std::string& path, bool stream) {
+std::shared_ptr<SoundData> decodeFile(const std::string& path, bool stream, std::vector<std::string>& lines) {
+  Notes note{lines};
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    log::printf("audio: cannot open %s", path.c_str());
+    note.say("audio: cannot open %s", path.c_str());
     return nullptr;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    log::printf("audio: cannot read %s", path.c_str());
+    note.say("audio: cannot read %s", path.c_str());
     return nullptr;
   }
-  return decodeBytes(std::move(bytes), path, stream);
+  return decodeBytes(std::move(bytes), path, stream, lines);
+}
+
+namespace {
+std::shared_ptr<SoundData> logged(std::shared_ptr<SoundData> d, const std::vector<std::string>& lines) {
+  for (const auto& l : lines) log::print(l);
+  return d;
+}
+}  // namespace
+
+std::shared_ptr<SoundData> decodeBytes(std::vector<uint8_t> bytes, const std::string& name, bool stream) {
+  std::vector<std::string> lines;
+  auto d = decodeBytes(std::move(bytes), name, stream, lines);
+  return logged(std::move(d), lines);
+}
+
+std::shared_ptr<SoundData> decodeFile(const std::string& path, bool stream) {
+  std::vector<std::string> lines;
+  auto d = decodeFile(path, stream, lines);
+  return logged(std::move(d), lines);
 }
 
 Sound soundFromSamples(std::vector<int16_t> interleaved, int channels, int rate, std::string name) {

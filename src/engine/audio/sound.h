@@ -79,6 +79,11 @@ class Sound {
 std::shared_ptr<SoundData> decodeFile(const std::string& path, bool stream);
 // Decodes bytes already in memory (the stream keeps them).
 std::shared_ptr<SoundData> decodeBytes(std::vector<uint8_t> bytes, const std::string& name, bool stream);
+// The same, with the lines they would log appended to `lines` instead, so
+// any thread may call them (engine::log belongs to the game thread).
+std::shared_ptr<SoundData> decodeFile(const std::string& path, bool stream, std::vector<std::string>& lines);
+std::shared_ptr<SoundData> decodeBytes(std::vector<uint8_t> bytes, const std::string& name, bool stream,
+                                       std::vector<std::string>& lines);
 // A loaded sound from samples made in code (generated effects, benchmarks).
 // Refuses (empty handle, one log line) a channel count other than 1 or 2, a
 // rate that is not positive or a sample count that is not whole frames.

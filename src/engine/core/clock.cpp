@@ -7,6 +7,8 @@ namespace {
 using Steady = std::chrono::steady_clock;
 bool g_virtual = false;
 double g_virtualMs = 0;
+bool g_stamped = false;
+double g_frameMs = 0;
 Steady::time_point g_start = Steady::now();
 // A fixed epoch for virtual runs: 2026-01-01 00:00:00 UTC.
 constexpr int64_t kVirtualEpoch = 1767225600;
@@ -32,6 +34,19 @@ void advance(double ms) {
 void reset() {
   g_virtualMs = 0;
   g_start = Steady::now();
+  g_stamped = false;
 }
+
+double frameTime() {
+  if (g_virtual) return g_virtualMs;
+  return g_stamped ? g_frameMs : now();
+}
+
+void stampFrame(double ms) {
+  g_frameMs = ms;
+  g_stamped = true;
+}
+
+void clearFrameStamp() { g_stamped = false; }
 
 }  // namespace engine::clock

@@ -17,7 +17,17 @@ void setVirtual(bool on);
 bool isVirtual();
 // Moves the virtual clock forward (ignored in real mode).
 void advance(double ms);
-// Back to 0 ms (tests).
+// Back to 0 ms (tests); forgets the frame stamp.
 void reset();
+
+// The time of the frame being run, for everything that animates by the
+// clock (sprites): the frame loop stamps it once as each frame begins, so
+// one frame shows one instant and costs one reading of the real clock
+// however many sprites ask. On the virtual clock it is now(), which only
+// moves between frames anyway; on the real clock before any stamp, too.
+double frameTime();
+// The frame loop's stamp (real clock); clearFrameStamp() goes back to now().
+void stampFrame(double ms);
+void clearFrameStamp();
 
 }  // namespace engine::clock

@@ -136,8 +136,20 @@ Affine Node::localTransform() const {
       oy = b.yMin + anchorY_ * b.height();
     }
   }
-  return Affine::translate(x_, y_) * Affine::rotateDeg(rotation_) * Affine::scale(xScale_, yScale_) *
-         Affine::translate(-ox, -oy);
+  if (rotation_ != rsRotation_ || xScale_ != rsXScale_ || yScale_ != rsYScale_) {
+    Affine rs = Affine::rotateDeg(rotation_) * Affine::scale(xScale_, yScale_);
+    rs_[0] = rs.a;
+    rs_[1] = rs.b;
+    rs_[2] = rs.c;
+    rs_[3] = rs.d;
+    rsRotation_ = rotation_;
+    rsXScale_ = xScale_;
+    rsYScale_ = yScale_;
+  }
+  // translate(x, y) * rotate * scale * translate(-ox, -oy), term by term as
+  // the product works it out, so the numbers are the same to the last bit.
+  const float a = rs_[0], b = rs_[1], c = rs_[2], d = rs_[3];
+  return {a, b, c, d, a * -ox + c * -oy + x_, b * -ox + d * -oy + y_};
 }
 
 Affine Node::contentTransform() const {

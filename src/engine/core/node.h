@@ -156,6 +156,11 @@ class Node : public std::enable_shared_from_this<Node> {
   bool visible_ = true, hitTestable_ = false, removed_ = false;
   float custom_[4] = {0, 0, 0, 0};
   std::weak_ptr<Group> parent_;
+  // The rotation and scale part of localTransform() and what it was made
+  // from: the sine and cosine are worked out again only when the rotation
+  // or the scale changed, not for every node every frame.
+  mutable float rsRotation_ = 0, rsXScale_ = 1, rsYScale_ = 1;
+  mutable float rs_[4] = {1, 0, 0, 1};
 
  private:
   struct Listener {

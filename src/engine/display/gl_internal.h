@@ -37,7 +37,9 @@ namespace engine::display {
 class Texture;
 }
 namespace engine::display::detail {
-// The frame target renderFrame() draws into (nullptr before the first frame).
+// The off-window frame target holding the last frame (nullptr before the
+// first frame); when that frame went straight into the window, the stage
+// is drawn into the target first.
 Texture* screenTarget();
 
 // Frees every GL object the renderer owns (before the context goes).

@@ -21,7 +21,8 @@ struct Pixels {
 };
 
 // The frame last drawn by renderFrame(); empty before the first frame or
-// without GL.
+// without GL. A frame that went straight into the window is drawn again
+// into the off-window frame target for this (the stage as it is now).
 Pixels readPixels();
 // Any render target (snapshot textures, captures).
 Pixels readTexture(const Texture& target);

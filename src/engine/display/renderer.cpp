@@ -171,6 +171,12 @@ struct GlState {
   GLuint vao = 0, vbo = 0, ibo = 0, white = 0;
   TexturePtr screen;
   DrawList frameList;
+  // The window's own framebuffer has a stencil (asked for at context
+  // creation); without one every frame goes through `screen`.
+  int windowStencil = -1;  // -1: not asked yet in this context
+  // The last frame went straight into the window; `screen` holds a copy of
+  // it only once someone asked for the pixels (screenFresh).
+  bool direct = false, screenFresh = false;
 };
 GlState g;
 long g_drawCalls = 0;
@@ -184,6 +190,7 @@ bool ensureRenderer() {
   if (g.generation == gen) return !g.failed;
   g.generation = gen;
   g.failed = false;
+  g.windowStencil = -1;
   g.main = {};
   g.stencil = {};
   std::string err;
@@ -274,20 +281,22 @@ void buildDrawList(const Node& root, const Affine& parentToContent, float parent
 }
 
 int lastFrameDrawCalls() { return g_lastFrameCalls; }
+bool lastFrameDrawnIntoWindow() { return g.direct; }
 long drawCallsTotal() { return g_drawCalls; }
 void resetDrawCallsTotal() { g_drawCalls = 0; }
 void setBackgroundColor(const Color& c) { g_background = c; }
 Color backgroundColor() { return g_background; }
 void setBarColor(const Color& c) { g_barColor = c; }
 
-void drawBars(Texture& target) {
-  GLuint fbo = target.glFramebuffer();
-  if (!fbo || !hasGL()) return;
+namespace {
+
+// The bars of the letter-box over framebuffer `fbo` of tw x th pixels. Render
+// targets run top row first (see submitTo); the window's own framebuffer runs
+// the other way up, so its rows are flipped.
+void paintBars(GLuint fbo, int tw, int th, bool intoWindow) {
   const screen::Metrics& m = screen::current();
-  const int tw = target.pixelWidth(), th = target.pixelHeight();
   screen::PixelRect p = screen::picturePixels(m);
   if (p.x <= 0 && p.y <= 0 && p.x + p.w >= tw && p.y + p.h >= th) return;
-  // Rows run top-down in every target (see submit), as the rectangle does.
   const screen::PixelRect bars[4] = {
       {0, 0, tw, p.y}, {0, p.y + p.h, tw, th - p.y - p.h}, {0, p.y, p.x, p.h}, {p.x + p.w, p.y, tw - p.x - p.w, p.h}};
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -296,17 +305,28 @@ void drawBars(Texture& target) {
   glClearColor(g_barColor.r, g_barColor.g, g_barColor.b, 1);
   for (const auto& b : bars) {
     if (b.w <= 0 || b.h <= 0) continue;
-    glScissor(b.x, b.y, b.w, b.h);
+    glScissor(b.x, intoWindow ? th - b.y - b.h : b.y, b.w, b.h);
     glClear(GL_COLOR_BUFFER_BIT);
   }
   glDisable(GL_SCISSOR_TEST);
 }
 
-int submit(const DrawList& list, const engine::Rect& region, Texture& target, const Color* clear) {
-  if (!ensureRenderer()) return 0;
+}  // namespace
+
+void drawBars(Texture& target) {
   GLuint fbo = target.glFramebuffer();
-  if (!fbo) return 0;
-  const int tw = target.pixelWidth(), th = target.pixelHeight();
+  if (!fbo || !hasGL()) return;
+  paintBars(fbo, target.pixelWidth(), target.pixelHeight(), false);
+}
+
+namespace {
+
+// Draws a list into framebuffer `fbo` of tw x th pixels. Render targets are
+// drawn top row first, like an image (present() flips when it copies one);
+// the window's own framebuffer (intoWindow) is drawn the other way up, as
+// the display shows it.
+int submitTo(const DrawList& list, const engine::Rect& region, GLuint fbo, int tw, int th, bool intoWindow,
+             const Color* clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, tw, th);
   glDisable(GL_SCISSOR_TEST);
@@ -326,8 +346,13 @@ int submit(const DrawList& list, const engine::Rect& region, Texture& target, co
 
   float w = region.width() != 0 ? region.width() : 1, h = region.height() != 0 ? region.height() : 1;
   // Content top lands on row 0, so every target reads top-down like an
-  // image; present() flips once when copying to the window.
+  // image; present() flips once when copying to the window. Straight into
+  // the window, content top is the window's top.
   float proj[4] = {2.0f / w, 2.0f / h, -1.0f - region.xMin * 2.0f / w, -1.0f - region.yMin * 2.0f / h};
+  if (intoWindow) {
+    proj[1] = -2.0f / h;
+    proj[3] = 1.0f + region.yMin * 2.0f / h;
+  }
   float contentScale = tw / w;
 
   glBindVertexArray(g.vao);
@@ -425,6 +450,47 @@ int submit(const DrawList& list, const engine::Rect& region, Texture& target, co
   return calls;
 }
 
+engine::Rect screenRegion(const screen::Metrics& m) {
+  return {m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
+}
+
+// The frame target of the screen's pixel size, made again after a resize.
+Texture& screenTexture(const screen::Metrics& m) {
+  int pw = std::max(1, m.pixelWidth), ph = std::max(1, m.pixelHeight);
+  if (!g.screen || g.screen->pixelWidth() != pw || g.screen->pixelHeight() != ph)
+    g.screen = Texture::renderTarget(pw, ph, TextureFilter::nearest);
+  return *g.screen;
+}
+
+// Whether this frame can go straight into the window: a window with a
+// stencil of its own and of the screen's size (after a resize that has not
+// reached the screen metrics yet, the copy scales instead), and no filter
+// drawn (a filtered frame is drawn off-window and copied, as it always was).
+bool drawsIntoWindow(const DrawList& list, const screen::Metrics& m) {
+  SDL_Window* w = sdlWindow();
+  if (!w || !list.effects().empty()) return false;
+  if (g.windowStencil < 0) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    if (glGetError() != GL_NO_ERROR) bits = 0;
+    g.windowStencil = bits;
+  }
+  if (g.windowStencil < 8) return false;
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(w, &dw, &dh);
+  return dw == m.pixelWidth && dh == m.pixelHeight;
+}
+
+}  // namespace
+
+int submit(const DrawList& list, const engine::Rect& region, Texture& target, const Color* clear) {
+  if (!ensureRenderer()) return 0;
+  GLuint fbo = target.glFramebuffer();
+  if (!fbo) return 0;
+  return submitTo(list, region, fbo, target.pixelWidth(), target.pixelHeight(), false, clear);
+}
+
 bool renderToTarget(const Node& root, const Affine& parentToContent, float parentAlpha, const engine::Rect& region,
                     Texture& target, const Color& clear) {
   if (!ensureRenderer()) return false;
@@ -439,20 +505,29 @@ void renderFrame() {
   if (!ensureRenderer()) return;
   long before = g_drawCalls;
   const screen::Metrics& m = screen::current();
-  int pw = std::max(1, m.pixelWidth), ph = std::max(1, m.pixelHeight);
-  if (!g.screen || g.screen->pixelWidth() != pw || g.screen->pixelHeight() != ph)
-    g.screen = Texture::renderTarget(pw, ph, TextureFilter::nearest);
   g.frameList.clear();
   buildDrawList(*stage(), Affine{}, 1.0f, g.frameList);
-  engine::Rect region{m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
-  submit(g.frameList, region, *g.screen, &g_background);
-  drawBars(*g.screen);
+  g.direct = drawsIntoWindow(g.frameList, m);
+  g.screenFresh = false;
+  if (g.direct) {
+    submitTo(g.frameList, screenRegion(m), 0, m.pixelWidth, m.pixelHeight, true, &g_background);
+    paintBars(0, m.pixelWidth, m.pixelHeight, true);
+  } else {
+    Texture& target = screenTexture(m);
+    submit(g.frameList, screenRegion(m), target, &g_background);
+    drawBars(target);
+  }
   g_lastFrameCalls = static_cast<int>(g_drawCalls - before);
 }
 
 void present() {
   SDL_Window* w = sdlWindow();
   if (!w || !hasGL()) return;
+  if (g.direct) {
+    // The frame is in the window already.
+    SDL_GL_SwapWindow(w);
+    return;
+  }
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(w, &dw, &dh);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -470,7 +545,19 @@ void present() {
 }
 
 namespace detail {
-Texture* screenTarget() { return g.screen.get(); }
+Texture* screenTarget() {
+  if (g.direct && !g.screenFresh && ensureRenderer()) {
+    // The frame went to the window, whose pixels are gone once presented:
+    // the stage is drawn again into the frame target, as the frame would
+    // have been drawn there (afresh: the frame's list may name textures
+    // that are gone since).
+    const screen::Metrics& m = screen::current();
+    renderToTarget(*stage(), Affine{}, 1.0f, screenRegion(m), screenTexture(m), g_background);
+    drawBars(screenTexture(m));
+    g.screenFresh = true;
+  }
+  return g.screen.get();
+}
 
 void shutdownRenderer() {
   if (g.generation != 0 && g.generation == glGeneration()) {
@@ -482,6 +569,8 @@ void shutdownRenderer() {
     if (g.white) glDeleteTextures(1, &g.white);
   }
   g.screen.reset();
+  g.windowStencil = -1;
+  g.direct = g.screenFresh = false;
   g.main = {};
   g.stencil = {};
   g.vao = g.vbo = g.ibo = g.white = 0;

@@ -23,6 +23,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/geometry.h"
@@ -46,8 +48,32 @@ struct DrawVertex {
 // time per triangle.
 inline constexpr float kUntextured = -1.0f;
 
+// An allocator whose resize() leaves new elements uninitialised: the draw
+// list grows by spans that the caller fills at once, so zeroing them first
+// would only write every vertex twice.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+};
+
 class DrawList {
  public:
+  template <class T>
+  using Buffer = std::vector<T, UninitializedAllocator<T>>;
   enum class Kind : uint8_t { draw, pushClip, popClip };
   struct EffectDraw {
     std::shared_ptr<const display::EffectRecord> effect;
@@ -82,8 +108,8 @@ class DrawList {
   void popClip();
   int clipDepth() const { return depth_; }
 
-  const std::vector<DrawVertex>& vertices() const { return vertices_; }
-  const std::vector<uint32_t>& indices() const { return indices_; }
+  const Buffer<DrawVertex>& vertices() const { return vertices_; }
+  const Buffer<uint32_t>& indices() const { return indices_; }
   const std::vector<Command>& commands() const { return commands_; }
   const std::vector<EffectDraw>& effects() const { return effects_; }
   // Draw calls submitting this list will issue.
@@ -91,8 +117,8 @@ class DrawList {
 
  private:
   Span grow(int nv, int ni);
-  std::vector<DrawVertex> vertices_;
-  std::vector<uint32_t> indices_;
+  Buffer<DrawVertex> vertices_;
+  Buffer<uint32_t> indices_;
   std::vector<Command> commands_;
   std::vector<EffectDraw> effects_;
   struct ClipEntry {
@@ -112,6 +138,10 @@ void buildDrawList(const Node& root, const Affine& parentToContent, float parent
 
 // Draw calls issued by the last renderFrame() (snapshot redraws included).
 int lastFrameDrawCalls();
+// Whether the last renderFrame() drew straight into the window (no filter
+// drawn, a window with a stencil of the screen's size) rather than into the
+// off-window frame target that present() copies.
+bool lastFrameDrawnIntoWindow();
 // Draw calls issued since the last reset (any target).
 long drawCallsTotal();
 void resetDrawCallsTotal();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "engine/core/clock.h"
@@ -54,7 +55,7 @@ Sprite::Sprite(ImageSheetPtr sheet, std::vector<SpriteSequence> sequences) : she
     q.frameMs = s.time > 0 && std::isfinite(s.time) ? s.time / static_cast<double>(q.frames.size()) : 0;
     seqs_.push_back(std::move(q));
   }
-  markMs_ = clock::now();
+  markMs_ = clock::frameTime();
 }
 
 double Sprite::frameMs() const {
@@ -64,12 +65,12 @@ double Sprite::frameMs() const {
 
 double Sprite::elapsed() const {
   if (!playing_) return elapsedAtMark_;
-  return elapsedAtMark_ + (clock::now() - markMs_) * timeScale_;
+  return elapsedAtMark_ + (clock::frameTime() - markMs_) * timeScale_;
 }
 
 Sprite::Pos Sprite::position() const {
-  double now = clock::now();
-  if (posValid_ && now == posAt_) return pos_;
+  double now = clock::frameTime();
+  if (posValid_ && now >= posAt_ && now < validUntil_) return pos_;
   const Seq& s = seqs_[cur_];
   long n = static_cast<long>(s.frames.size());
   // The small bias keeps a frame boundary that the virtual clock reaches
@@ -87,6 +88,17 @@ Sprite::Pos Sprite::position() const {
   posValid_ = true;
   posAt_ = now;
   pos_ = out;
+  // Until the next step boundary the answer stays the same: most frames of
+  // a slow sequence then cost a comparison. The boundary is stopped short
+  // by a microsecond, so a time that reaches it exactly is worked out in
+  // full and lands on the new frame as before.
+  validUntil_ = std::numeric_limits<double>::infinity();
+  if (playing_ && !out.ended && timeScale_ > 0) {
+    double boundary = (static_cast<double>(steps + 1) - 1e-4) * frameMs();
+    validUntil_ = markMs_ + (boundary - elapsedAtMark_) / timeScale_ - 1e-3;
+  }
+  shownNumber_ = s.frames[static_cast<size_t>(out.index)];
+  shownFrame_ = sheet_ ? sheet_->frame(shownNumber_) : nullptr;
   return out;
 }
 
@@ -115,7 +127,7 @@ void Sprite::play() {
     elapsedAtMark_ = 0;
     resetReport();
   }
-  markMs_ = clock::now();
+  markMs_ = clock::frameTime();
   playing_ = true;
   pendingBegan_ = true;
   posValid_ = false;
@@ -142,7 +154,7 @@ void Sprite::setSequence(std::string_view name) {
     posValid_ = false;
     playing_ = false;
     elapsedAtMark_ = 0;
-    markMs_ = clock::now();
+    markMs_ = clock::frameTime();
     resetReport();
     return;
   }
@@ -156,7 +168,7 @@ void Sprite::setFrame(int index1) {
   int n = numFrames();
   index1 = std::clamp(index1, 1, n);
   elapsedAtMark_ = (index1 - 1) * frameMs();
-  markMs_ = clock::now();
+  markMs_ = clock::frameTime();
   lastIndex_ = index1 - 1;
   lastPass_ = 0;
   reportedEnd_ = false;
@@ -170,15 +182,24 @@ int Sprite::frame() const {
 int Sprite::numFrames() const { return static_cast<int>(seqs_[cur_].frames.size()); }
 
 int Sprite::sheetFrame() const {
-  const Seq& s = seqs_[cur_];
-  return s.frames[static_cast<size_t>(frame() - 1)];
+  refresh();
+  return shownNumber_;
+}
+
+void Sprite::refresh() const {
+  // Asked two or three times per sprite per frame (bounds, drawing): the
+  // frame shown is still right until validUntil_, the common case.
+  double now = clock::frameTime();
+  if (posValid_ && now >= posAt_ && now < validUntil_) return;
+  settle();
+  position();
 }
 
 void Sprite::setTimeScale(float scale) {
   posValid_ = false;
   if (!std::isfinite(scale) || scale < 0) scale = 0;
   elapsedAtMark_ = elapsed();
-  markMs_ = clock::now();
+  markMs_ = clock::frameTime();
   timeScale_ = scale;
 }
 
@@ -192,18 +213,25 @@ void Sprite::setListener(Listener fn) {
 }
 
 float Sprite::width() const {
-  const SheetFrame* f = sheet_ ? sheet_->frame(sheetFrame()) : nullptr;
-  return f ? static_cast<float>(f->fullWidth()) : kPlaceholderSize;
+  refresh();
+  return shownFrame_ ? static_cast<float>(shownFrame_->fullWidth()) : kPlaceholderSize;
 }
 
 float Sprite::height() const {
-  const SheetFrame* f = sheet_ ? sheet_->frame(sheetFrame()) : nullptr;
-  return f ? static_cast<float>(f->fullHeight()) : kPlaceholderSize;
+  refresh();
+  return shownFrame_ ? static_cast<float>(shownFrame_->fullHeight()) : kPlaceholderSize;
+}
+
+engine::Rect Sprite::localBounds() const {
+  refresh();
+  if (!shownFrame_) return {0, 0, kPlaceholderSize, kPlaceholderSize};
+  return {0, 0, static_cast<float>(shownFrame_->fullWidth()), static_cast<float>(shownFrame_->fullHeight())};
 }
 
 void Sprite::emit(DrawList& out, const Affine& t, float alpha) const {
-  int sf = sheetFrame();
-  const SheetFrame* f = sheet_ ? sheet_->frame(sf) : nullptr;
+  refresh();
+  int sf = shownNumber_;
+  const SheetFrame* f = shownFrame_;
   const Texture* tex = f ? sheet_->texture() : nullptr;
   float uv[4] = {0, 0, 1, 1};
   if (!f || (!tex && detail::glGeneration() != 0)) {

@@ -5,7 +5,8 @@
 // pass in ms (0: one frame per display frame), a loop count (0: for ever)
 // and a direction (forward, or bounce: there and back is one pass).
 //
-// Timing comes from the engine clock: the frame shown is computed from the
+// Timing comes from the engine clock's frame time (clock::frameTime, one
+// reading per frame for every sprite): the frame shown is computed from the
 // time since play() (minus pauses), so on the virtual clock it is exact to
 // the frame and needs no per-frame work. Events (began, next, loop, ended)
 // for sprites with a listener are delivered by dispatchSpriteEvents(), which
@@ -79,6 +80,7 @@ class Sprite : public DisplayObject {
 
   float width() const override;
   float height() const override;
+  engine::Rect localBounds() const override;
   void emit(DrawList& out, const Affine& toContent, float alpha) const override;
 
   // Delivery of pending events of this sprite (see dispatchSpriteEvents).
@@ -101,6 +103,8 @@ class Sprite : public DisplayObject {
   double frameMs() const;
   Pos position() const;
   void settle() const;
+  // Brings the frame shown up to clock::frameTime() (a no-op when it is).
+  void refresh() const;
   void resetReport();
 
   ImageSheetPtr sheet_;
@@ -117,10 +121,13 @@ class Sprite : public DisplayObject {
   int lastIndex_ = 0;
   bool reportedEnd_ = false;
   // position() is asked several times a frame (size, anchor, drawing): it is
-  // kept for the clock time it was computed at until the state changes.
+  // kept, with the sheet frame it shows, for the frame time it was computed
+  // at until the state changes.
   mutable bool posValid_ = false;
-  mutable double posAt_ = 0;
+  mutable double posAt_ = 0, validUntil_ = 0;
   mutable Pos pos_{0, 0, false};
+  mutable int shownNumber_ = 0;
+  mutable const SheetFrame* shownFrame_ = nullptr;
 };
 
 SpritePtr newSprite(const GroupPtr& parent, const ImageSheetPtr& sheet, std::vector<SpriteSequence> sequences);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <tuple>
 
 #include "engine/core/log.h"
@@ -25,8 +26,8 @@ std::map<CacheKey, std::weak_ptr<Texture>>& cache() {
 
 GLint glFilter(TextureFilter f) { return f == TextureFilter::nearest ? GL_NEAREST : GL_LINEAR; }
 
-void premultiplyInto(const uint8_t* src, size_t n, std::vector<uint8_t>& dst) {
-  dst.resize(n * 4);
+// n straight-alpha RGBA8 pixels to premultiplied ones.
+void premultiply(const uint8_t* src, size_t n, uint8_t* dst) {
   for (size_t i = 0; i < n; ++i) {
     unsigned a = src[i * 4 + 3];
     dst[i * 4 + 0] = static_cast<uint8_t>((src[i * 4 + 0] * a + 127) / 255);
@@ -34,6 +35,11 @@ void premultiplyInto(const uint8_t* src, size_t n, std::vector<uint8_t>& dst) {
     dst[i * 4 + 2] = static_cast<uint8_t>((src[i * 4 + 2] * a + 127) / 255);
     dst[i * 4 + 3] = static_cast<uint8_t>(a);
   }
+}
+
+void premultiplyInto(const uint8_t* src, size_t n, std::vector<uint8_t>& dst) {
+  dst.resize(n * 4);
+  premultiply(src, n, dst.data());
 }
 
 bool imgReady() {
@@ -101,6 +107,38 @@ ImageVariant pickImageVariant(std::string_view path, float contentScale) {
   return {std::string(path), 1};
 }
 
+namespace {
+
+// Decodes into premultiplied RGBA8 rows, top row first, straight from the
+// decoder's surface (no straight-alpha copy in between). Logs nothing, so any
+// thread may run it once imgReady() has been asked on the game thread.
+bool decodePremultiplied(const std::string& resolved, int& w, int& h, std::vector<uint8_t>& out, std::string& error) {
+  SDL_Surface* s = IMG_Load(resolved.c_str());
+  if (!s) {
+    error = "display: cannot load image \"" + resolved + "\": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!c) {
+    error = "display: cannot convert image \"" + resolved + "\": " + SDL_GetError();
+    SDL_FreeSurface(s);
+    return false;
+  }
+  w = c->w;
+  h = c->h;
+  out.resize(static_cast<size_t>(w) * h * 4);
+  SDL_LockSurface(c);
+  for (int y = 0; y < h; ++y)
+    premultiply(static_cast<const uint8_t*>(c->pixels) + static_cast<size_t>(y) * c->pitch, static_cast<size_t>(w),
+                out.data() + static_cast<size_t>(y) * w * 4);
+  SDL_UnlockSurface(c);
+  if (c != s) SDL_FreeSurface(c);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace
+
 bool decodeImageFile(const std::string& resolved, int& w, int& h, std::vector<uint8_t>& rgba) {
   if (!imgReady()) return false;
   SDL_Surface* s = IMG_Load(resolved.c_str());
@@ -151,13 +189,23 @@ TexturePtr Texture::load(std::string_view path, TextureFilter mag, TextureFilter
   if (auto it = c.find(key); it != c.end()) {
     if (auto t = it->second.lock()) return t;
   }
+  if (!imgReady()) return nullptr;
   int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  if (!decodeImageFile(resolved, w, h, rgba)) return nullptr;
+  std::vector<uint8_t> premultiplied;
+  std::string error;
+  if (!decodePremultiplied(resolved, w, h, premultiplied, error)) {
+    log::print(error);
+    return nullptr;
+  }
+  return fromDecoded(std::string(path), resolved, mag, min, w, h, std::move(premultiplied));
+}
+
+TexturePtr Texture::fromDecoded(std::string name, const std::string& resolved, TextureFilter mag, TextureFilter min,
+                                int w, int h, std::vector<uint8_t> premultiplied) {
   auto t = TexturePtr(new Texture());
   t->mag_ = mag;
   t->min_ = min;
-  t->name_ = std::string(path);
+  t->name_ = std::move(name);
   t->path_ = resolved;
   t->w_ = w;
   t->h_ = h;
@@ -166,11 +214,53 @@ TexturePtr Texture::load(std::string_view path, TextureFilter mag, TextureFilter
   // With a context the pixels go up now and are dropped; without one only
   // the size is kept and the file is read again once a context exists.
   if (detail::glGeneration() != 0) {
-    premultiplyInto(rgba.data(), static_cast<size_t>(w) * h, t->pixels_);
+    t->pixels_ = std::move(premultiplied);
     t->glId();
   }
-  c[key] = t;
+  cache()[CacheKey{resolved, mag, min}] = t;
   return t;
+}
+
+std::vector<TexturePtr> Texture::loadAll(const std::vector<LoadRequest>& requests) {
+  std::vector<TexturePtr> out(requests.size());
+  if (!imgReady()) return out;
+  struct Job {
+    std::string resolved;
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::string error;
+    bool ok = false, cached = false;
+  };
+  std::vector<Job> jobs(requests.size());
+  auto& c = cache();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const LoadRequest& r = requests[i];
+    jobs[i].resolved = resolvePath(r.path);
+    if (auto it = c.find(CacheKey{jobs[i].resolved, r.magnify, r.minify}); it != c.end())
+      if ((out[i] = it->second.lock())) jobs[i].cached = true;
+  }
+  // Decoding is the slow part and touches no shared state: one thread per
+  // file (they are few and of similar size). The GL work stays here.
+  std::vector<std::thread> workers;
+  for (auto& j : jobs) {
+    if (j.cached) continue;
+    workers.emplace_back([&j] { j.ok = decodePremultiplied(j.resolved, j.w, j.h, j.pixels, j.error); });
+  }
+  for (auto& t : workers) t.join();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    Job& j = jobs[i];
+    if (j.cached) continue;
+    // The same file twice in one call is decoded twice but made once.
+    if (auto it = c.find(CacheKey{j.resolved, requests[i].magnify, requests[i].minify}); it != c.end())
+      if ((out[i] = it->second.lock())) continue;
+    if (!j.ok) {
+      log::print(j.error);
+      continue;
+    }
+    out[i] = fromDecoded(requests[i].path, j.resolved, requests[i].magnify, requests[i].minify, j.w, j.h,
+                         std::move(j.pixels));
+  }
+  return out;
 }
 
 TexturePtr Texture::renderTarget(int w, int h, TextureFilter filter) {

@@ -57,6 +57,15 @@ class Texture {
   // line) when the file cannot be read.
   static TexturePtr load(std::string_view path);
   static TexturePtr load(std::string_view path, TextureFilter magnify, TextureFilter minify);
+  // Several image files at once: decoded in parallel on worker threads,
+  // then made into textures here (the GL thread) in order. Each answer is
+  // what load(path, magnify, minify) gives, cached the same way; nullptr
+  // (and a log line) for a file that cannot be read.
+  struct LoadRequest {
+    std::string path;
+    TextureFilter magnify = TextureFilter::linear, minify = TextureFilter::linear;
+  };
+  static std::vector<TexturePtr> loadAll(const std::vector<LoadRequest>& requests);
   // A texture the renderer draws into (pixels start transparent).
   static TexturePtr renderTarget(int w, int h, TextureFilter filter = TextureFilter::linear);
 
@@ -93,6 +102,8 @@ class Texture {
 
  private:
   Texture() = default;
+  static TexturePtr fromDecoded(std::string name, const std::string& resolved, TextureFilter magnify,
+                                TextureFilter minify, int w, int h, std::vector<uint8_t> premultiplied);
   void release() const;
   bool reloadFromFile() const;
 

@@ -7,9 +7,12 @@
 // SDL makes an EGL context on Mesa's software renderer; no display server
 // is needed and it works as root.
 //
-// The frame is drawn into an off-window target of the drawable's pixel
-// size and copied to the window by present(), so readPixels()/saveScreen
-// work at any time after renderFrame(), in a window or offscreen.
+// A frame is drawn straight into the window (present() only swaps), unless
+// it draws a filter or the window lacks a stencil or the screen's size:
+// then it is drawn into an off-window target of the drawable's pixel size
+// and copied to the window by present(). readPixels()/saveScreen work at any
+// time after renderFrame() either way (a frame that went to the window is
+// drawn again into the target when its pixels are asked for).
 #pragma once
 #include <string>
 

@@ -237,3 +237,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// The preload worker: every queued file is handed out exactly as loadSound
+// decodes it, whether the worker got there first or the ask did; a file
+// that cannot be read says so on the asking thread, when it is asked for.
+TEST(Preload, HandsOutEveryQueuedSoundWhoeverDecodesIt) {
+  log::setEcho(false);
+  log::clear();
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 12; ++i) {
+    paths.push_back(dir.file("fx" + std::to_string(i) + ".ogg"));
+    ASSERT_TRUE(writeOgg(paths.back(), sine(22050, 1, 44100, 220.0 + 20 * i, 9000), 1, 44100));
+  }
+  paths.push_back(dir.file("missing.ogg"));
+  audio::preload(paths);
+  // Asked for at once: the last real one is very likely not reached yet.
+  Sound early = audio::loadSound(paths[11]);
+  ASSERT_TRUE(early);
+  EXPECT_EQ(early.frames(), 22050);
+  audio::waitForPreload();
+  EXPECT_FALSE(log::contains("missing.ogg"));  // nothing said off the game thread
+  for (int i = 0; i < 11; ++i) {
+    Sound s = audio::loadSound(paths[static_cast<size_t>(i)]);
+    ASSERT_TRUE(s) << i;
+    Sound direct = audio::loadSound(paths[static_cast<size_t>(i)]);  // out of the table: read afresh
+    ASSERT_TRUE(direct);
+    EXPECT_NE(s.data(), direct.data());
+    EXPECT_EQ(s.data()->pcm, direct.data()->pcm) << i;
+  }
+  EXPECT_FALSE(audio::loadSound(paths.back()));
+  EXPECT_EQ(log::count("cannot open"), 1);
+  audio::cancelPreload();
+}
+
+TEST(Preload, CancelledWorkStillLoadsWhenAskedFor) {
+  log::setEcho(false);
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20; ++i) {
+    paths.push_back(dir.file("w" + std::to_string(i) + ".wav"));
+    writeWav(paths.back(), sine(4410, 2, 44100, 330, 8000), 2, 44100);
+  }
+  audio::preload(paths);
+  audio::cancelPreload();  // forgets the table: plain loads from here on
+  for (const auto& p : paths) EXPECT_EQ(audio::loadSound(p).frames(), 4410);
+}
+
+}  // namespace
+}  // namespace audiotest

@@ -79,6 +79,21 @@ TEST_F(Effects, EffectChangesTheFillOfItsObjectOnly) {
   EXPECT_RGBA(frame().at(100, 100), 128, 0, 128, 255);
 }
 
+TEST_F(Effects, AFrameThatDrawsAnEffectIsDrawnOffWindowAndCopied) {
+  ASSERT_TRUE(defineEffect(tintBlue()));
+  auto r = newRect(nullptr, 160, 240, 100, 100);
+  r->setFillColor(1, 0, 0);
+  ASSERT_TRUE(r->setFillEffect("filter.blueShift"));
+  renderFrame();
+  EXPECT_FALSE(lastFrameDrawnIntoWindow());
+  EXPECT_RGBA(readPixels().at(160, 240), 128, 0, 128, 255);
+  present();
+  r->setFillEffect("");
+  renderFrame();
+  EXPECT_TRUE(lastFrameDrawnIntoWindow());
+  EXPECT_RGBA(readPixels().at(160, 240), 255, 0, 0, 255);
+}
+
 TEST_F(Effects, VertexStepAndTimeReachTheProgram) {
   EffectDef d;
   d.name = "shift";

@@ -1,6 +1,9 @@
 // Pixels of rendered scenes where a fault in geometry, transform, alpha,
 // clipping or masking would show.
 #include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
 
 #include "engine/display/snapshot.h"
 #include "engine/display/tessellate.h"
@@ -281,3 +284,57 @@ TEST_F(Headless, DrawListBuildsWithoutContext) {
 }
 
 }  // namespace
+
+namespace {
+// What the window's own framebuffer holds now (before present), top row
+// first like readPixels().
+Pixels windowPixels() {
+  Pixels p;
+  SDL_GL_GetDrawableSize(sdlWindow(), &p.width, &p.height);
+  p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
+  std::vector<uint8_t> rows(p.rgba.size());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  const size_t stride = static_cast<size_t>(p.width) * 4;
+  for (int y = 0; y < p.height; ++y)
+    std::copy_n(rows.data() + (p.height - 1 - y) * stride, stride, p.rgba.data() + y * stride);
+  return p;
+}
+}  // namespace
+
+TEST_F(GlTest, AFrameWithoutFilterGoesStraightToTheWindowAsTheTargetWouldShowIt) {
+  // Clips, a mask, a gradient and a mirrored picture: everything the
+  // window's own stencil and the turned projection take part in.
+  auto c = newContainer(nullptr, 120, 120);
+  c->setPosition(100, 140);
+  c->setRotation(30);
+  newRect(c, 0, 0, 300, 300)->setFillGradient({1, 0, 0, 1}, {0, 0, 1, 1});
+  auto tex = displaytest::checker(4, 4, {255, 255, 0, 255}, {0, 128, 255, 255}, TextureFilter::nearest);
+  auto img = newImageRect(nullptr, tex, 64, 48);
+  img->setPosition(230, 330);
+  img->setXScale(-1);
+  img->setRotation(-20);
+  std::vector<uint8_t> px(32 * 32 * 4, 255);
+  auto g = newGroup(nullptr);
+  g->setPosition(90, 380);
+  setMask(g, Mask::fromTexture(Texture::fromPixels(32, 32, px.data(), TextureFilter::nearest, TextureFilter::nearest)));
+  newCircle(g, 0, 0, 30)->setFillColor(0, 1, 0);
+
+  renderFrame();
+  ASSERT_TRUE(lastFrameDrawnIntoWindow());
+  Pixels window = windowPixels();
+  Pixels target = readPixels();  // drawn again off-window for the pixels
+  ASSERT_EQ(window.width, target.width);
+  ASSERT_EQ(window.height, target.height);
+  // Turned upside down for the window, an edge that passes exactly through
+  // pixel centres may fall on the other side; nothing else may differ.
+  int differing = 0;
+  for (int y = 0; y < target.height; ++y)
+    for (int x = 0; x < target.width; ++x)
+      if (!displaytest::near(window.at(x, y), target.at(x, y))) ++differing;
+  EXPECT_LT(differing, 100) << "of " << target.width * target.height;
+  EXPECT_RGBA(window.at(100, 140), 128, 0, 128, 255);
+  EXPECT_RGBA(window.at(90, 380), 0, 255, 0, 255);
+  present();
+}
