@@ -9,6 +9,11 @@
 //   "gameboy"                                        gameboy.h
 //   "spikey01".."spikey03"                           spikes.h, kinds 1 to 3
 //   "tube"                                           tube.h
+//   "cameraTracker", "cameraWeight"(50/25/12), "fixedCamera100"/"50"/"25",
+//   "clockTimerDown"/"Up", "torch"                   the unit of each name
+//   "handTap"(2/3), "handSwipe"(2..4), "aim" (instructions2.h),
+//   "tapAnywhere" "dragAnywhere" "tapFast" (tapAnywhere.h),
+//   "sign".."sign4" (directionSigns.h)
 #pragma once
 #include <functional>
 #include <map>

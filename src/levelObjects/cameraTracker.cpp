@@ -1,0 +1,23 @@
+#include "levelObjects/cameraTracker.h"
+
+#include "engine/display/shapes.h"
+#include "levelObjects/markerParts.h"
+
+namespace cameraTracker {
+
+LevelObjectPtr create() {
+  auto o = LevelObject::create();
+  o->name = "cameraTracker";
+  engine::display::newCircle(o, 0, 0, 20);
+  auto one = markerParts::text(o, "1", 0, 0, 30);
+  one->setFillColor(0, 0, 0);
+  one->setRotation(-90);
+  o->setVisible(false);
+  markerParts::addSensor(*o, kDensity);
+  o->isCameraTracker = true;
+  o->forcedStartPoint = kStartPoint;
+  o->init = [](LevelObject&) {};
+  return o;
+}
+
+}  // namespace cameraTracker
