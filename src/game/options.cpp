@@ -36,7 +36,8 @@ std::string usage() {
          "  --seed N           seed of the random generator\n"
          "  --documents DIR    keep the player's data in DIR\n"
          "  --engine-test      show the engine's test scene instead of the game\n"
-         "  --run STAGE:RUN    start that run of that stage directly (developer option)\n") +
+         "  --run STAGE:RUN    start that run of that stage directly (developer option)\n"
+         "  --run tutorial     start the five tutorial levels as one run (developer option)\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          "  --help             this text\n";
 }

@@ -9,7 +9,11 @@
 #include "levelObjects/clockTimer.h"
 #include "levelObjects/kinds.h"
 #include "levelObjects/torch.h"
+#include "playCore/camera.h"
 #include "playCore/controller.h"
+#include "playCore/generateLevel.h"
+#include "playCore/levelData.h"
+#include "playCore/objectData.h"
 #include "kindsFixture.h"
 
 namespace {
@@ -120,6 +124,69 @@ TEST_F(Markers, TheClockIsSeenOnlyInAHardcoreRunAndOnlyOnce) {
   EXPECT_FALSE(c->isVisible()) << "hidden for good";
   c->onPlayerJump(*c, false);
   EXPECT_FLOAT_EQ(c->alpha(), 0.01f);
+}
+
+// Through the level builder: its placing and its landing links.
+class BuiltMarkers : public Markers {
+ protected:
+  void SetUp() override {
+    Markers::SetUp();
+    objectData::init();
+    levelData::data.clear();
+  }
+  void TearDown() override {
+    if (builder) builder->destroy();
+    builder.reset();
+    levelData::data.clear();
+    objectData::init();
+    Markers::TearDown();
+  }
+  void level(ObjectList objects) {
+    LevelRecord r;
+    r.id = "1";
+    r.time = "10";
+    r.rank = "-1";
+    r.data = std::move(objects);
+    gameVars.levelData[1] = std::move(r);
+    levelData::init();
+    builder = generateLevel::generate(1);
+    builder->setGroup(groups::get().background);
+    harness.step(3);  // the first init and placing
+  }
+  static ObjectRecord at(const std::string& kind, double x, double y, std::optional<std::vector<int>> links = {}) {
+    ObjectRecord r;
+    r.kind = kind;
+    r.pos = {x, y};
+    r.linkedTo = std::move(links);
+    return r;
+  }
+  LevelBuilderPtr builder;
+};
+
+TEST_F(BuiltMarkers, ALandingOnALinkingObjectAimsTheCameraAtTheWeight) {
+  level({at("shortPlatform", 0, 0, std::vector<int>{2}), at("cameraWeight25", 200, -40), at("cameraTracker", 300, 300),
+         at("cameraTracker", 50, 50)});
+  ASSERT_EQ(gameVars.levelObjects.size(), 4u);
+  auto platform = gameVars.levelObjects[0];
+  auto weight = gameVars.levelObjects[1];
+  for (int i : {2, 3}) {
+    EXPECT_EQ(gameVars.levelObjects[size_t(i)]->x(), -100) << "the tracker starts at (-100, 0)";
+    EXPECT_EQ(gameVars.levelObjects[size_t(i)]->y(), 0);
+  }
+  auto hero = makeHero();
+  EXPECT_FALSE(gameVars.cameraWeight);
+  weight->setPosition(230, -10);  // it has moved since the build
+  levelObject::call(platform->onLandLinked, *platform, *hero);
+  ASSERT_TRUE(gameVars.cameraWeight);
+  EXPECT_EQ(gameVars.cameraWeight->x, 230);
+  EXPECT_EQ(gameVars.cameraWeight->y, -10);
+  EXPECT_EQ(gameVars.cameraWeightScale, 0.25);
+
+  auto cam = camera::create();
+  cam->init();
+  harness.step(2);
+  EXPECT_EQ(cam->followed(), gameVars.levelObjects[2]) << "of two trackers, the first";
+  cam->destroy();
 }
 
 // ---- the torch ------------------------------------------------------------------------------------
