@@ -1,6 +1,8 @@
 #include "levelObjects/cameraTracker.h"
 
 #include "engine/display/shapes.h"
+#include "engine/display/text.h"
+#include "foundation/languages.h"
 #include "levelObjects/markerParts.h"
 
 namespace cameraTracker {
@@ -9,7 +11,7 @@ LevelObjectPtr create() {
   auto o = LevelObject::create();
   o->name = "cameraTracker";
   engine::display::newCircle(o, 0, 0, 20);
-  auto one = markerParts::text(o, "1", 0, 0, 30);
+  auto one = engine::display::newText(o, "1", 0, 0, languages::font.bold, 30);  // a mark, not a phrase
   one->setFillColor(0, 0, 0);
   one->setRotation(-90);
   o->setVisible(false);

@@ -13,16 +13,11 @@
 #pragma once
 #include <memory>
 
-#include "levelObjects/levelObject.h"
+#include "levelObjects/markerParts.h"
 
 namespace cameraWeight {
 
-inline constexpr double kDensity = 9;
-
-class CameraWeight : public LevelObject {
- public:
-  double scale = 1;
-};
+using CameraWeight = markerParts::ScaledMarker;
 using CameraWeightPtr = std::shared_ptr<CameraWeight>;
 
 CameraWeightPtr create(double scale);

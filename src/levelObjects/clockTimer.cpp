@@ -29,21 +29,10 @@ ClockTimerPtr create(int direction) {
     o->onPlayerJump = [](LevelObject& self, bool) {
       ClockTimer& c = as(self);
       ++c.jumps;
-      if (c.jumps == 1) {
-        std::weak_ptr<ClockTimer> weak = std::static_pointer_cast<ClockTimer>(c.self());
-        c.blinkDelay = timers::performWithDelay(c.self(), kBlinkDelayMs, [weak] {
-          auto c = weak.lock();
-          if (!c) return;
-          c->blink = timers::performWithDelay(
-              c, kBlinkStepMs,
-              [weak] {
-                if (auto c = weak.lock()) c->setVisible(!c->isVisible());
-              },
-              kBlinkToggles);
-        });
-      } else if (c.jumps == 2) {
+      if (c.jumps == 1)
+        markerParts::blink(c, kBlinkDelayMs, kBlinkStepMs, kBlinkToggles, c.blinkDelay, c.blink);
+      else if (c.jumps == 2)
         c.setAlpha(0.01f);
-      }
     };
   }
   o->destroy = [](LevelObject& self) {

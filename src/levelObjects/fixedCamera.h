@@ -16,16 +16,11 @@
 #pragma once
 #include <memory>
 
-#include "levelObjects/levelObject.h"
+#include "levelObjects/markerParts.h"
 
 namespace fixedCamera {
 
-inline constexpr double kDensity = 9;
-
-class FixedCamera : public LevelObject {
- public:
-  double scale = 0.5;
-};
+using FixedCamera = markerParts::ScaledMarker;
 using FixedCameraPtr = std::shared_ptr<FixedCamera>;
 
 FixedCameraPtr create(double scale);

@@ -11,6 +11,7 @@
 
 #include "engine/display/sprite.h"
 #include "engine/display/text.h"
+#include "engine/time/timers.h"
 #include "levelObjects/levelObject.h"
 
 namespace markerParts {
@@ -18,6 +19,14 @@ namespace markerParts {
 // A dynamic sensor circle of radius 1 (friction 0.1, bounce 0.1), added
 // only while the physics world runs: these objects never touch anything.
 void addSensor(LevelObject& o, double density);
+
+// The camera markers that carry a zoom (the weight, the fixed camera): a
+// circle of radius 20 on the sensor body (density 9), kept out of warps.
+class ScaledMarker : public LevelObject {
+ public:
+  double scale = 1;
+};
+std::shared_ptr<ScaledMarker> scaledMarker(const char* name, double scale);
 
 enum class UiSheet { gameUi, uiGame, signs };
 
@@ -31,6 +40,13 @@ engine::display::SpritePtr sequence(const engine::GroupPtr& parent, UiSheet shee
 
 // A text in the game's bold font; `key` goes through the phrase table.
 engine::display::TextPtr text(const engine::GroupPtr& parent, std::string_view key, double x, double y, double size);
+
+// `delayMs` from now, toggles the object's visibility every `stepMs`,
+// `toggles` times. Both timers are noted in `wait` and `blink`, fields of
+// the object itself (cancelled first), for its destroy to cancel; nothing
+// fires once the object is gone.
+void blink(LevelObject& o, double delayMs, double stepMs, int toggles, engine::timers::TimerId& wait,
+           engine::timers::TimerId& blink);
 
 bool inEditor();
 bool inPlayback();

@@ -52,18 +52,8 @@ TapAnywherePtr create(const std::string& text, bool fast, bool keepOnJump) {
     if (auto gui = groups::get().gui) gui->insert(o.self());
     timers::cancel(o.wait);
     timers::cancel(o.blink);
-    if (markerParts::inPlayback()) return;
-    std::weak_ptr<TapAnywhere> weak = std::static_pointer_cast<TapAnywhere>(o.self());
-    o.wait = timers::performWithDelay(o.self(), o.fast ? kFastDelayMs : kDelayMs, [weak] {
-      auto o = weak.lock();
-      if (!o) return;
-      o->blink = timers::performWithDelay(
-          o, kBlinkStepMs,
-          [weak] {
-            if (auto o = weak.lock()) o->setVisible(!o->isVisible());
-          },
-          kBlinkToggles);
-    });
+    if (!markerParts::inPlayback())
+      markerParts::blink(o, o.fast ? kFastDelayMs : kDelayMs, kBlinkStepMs, kBlinkToggles, o.wait, o.blink);
   };
   o->onPlayerJump = [](LevelObject& self, bool) {
     TapAnywhere& o = as(self);

@@ -17,6 +17,8 @@
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/display/pixels.h"
+#include "engine/input/touch.h"
+#include "foundation/globals.h"
 #include "engine/storage/files.h"
 #include "foundation/gameVars.h"
 #include "game/devRun.h"
@@ -121,6 +123,7 @@ TEST_F(PromptLevels, TheTutorialStartsFromTheOptionAndPlaysThrough) {
 struct Screen {
   int width, height;
 };
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 
 class PromptPictures : public PromptLevels, public ::testing::WithParamInterface<Screen> {};
 
@@ -137,6 +140,16 @@ TEST_P(PromptPictures, TheDarkTorchLevelAndATutorialLevelAreDrawn) {
       auto t = std::dynamic_pointer_cast<torch::Torch>(gameVars.torch.lock());
       ASSERT_TRUE(t);
       EXPECT_TRUE(t->on);
+      // The player pulls to the right and holds: the cone swings to the
+      // aim and the camera's aim lead takes the hero off centre.
+      engine::input::injectTouch(engine::TouchPhase::began, float(globals::C.x), float(globals::C.y));
+      step(2);
+      for (int i = 1; i <= 6; ++i) {
+        engine::input::injectTouch(engine::TouchPhase::moved, float(globals::C.x + 12 * i), float(globals::C.y));
+        step(2);
+      }
+      step(40);
+      EXPECT_NEAR(t->narrow->rotation(), 0, 10) << "the cone points right";
     }
     step(2);
     const std::string path =
