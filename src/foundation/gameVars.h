@@ -23,6 +23,7 @@
 #include "playCore/levelRecords.h"  // header-only record types of the loaded data
 
 class LevelObject;  // playCore: every placeable thing, the hero included
+class Stopwatch;    // playCore/gameLogic.h: the run clock's interface
 namespace effects {
 class ScreenEffects;  // playCore/effects.h
 }
@@ -63,7 +64,11 @@ struct GameVarsDefaults {
   bool isTestingLevel = false;
   std::vector<int> levelOrder;
   std::vector<int> runScores;
-  nlohmann::json recordings = nlohmann::json::array();
+  // One recording per attempt of the run, in play order. Each is the hero's
+  // live table (shared with its recorder), so what the recorder stores after
+  // the death or win (the win's fly-out) belongs to it too. An entry may be
+  // empty: that level has no recording.
+  std::vector<std::shared_ptr<nlohmann::json>> recordings;
   int runCount = 0;
   int retries = 0;
   double buttonGap = 2;
@@ -134,6 +139,9 @@ struct GameVars : GameVarsDefaults {
   bool gameoverReplayMode = false;
   bool usePlayback = false;
   std::optional<int> currentReplayLevel;
+  // The clock a replay scene shows: playback pauses it and sets it to the
+  // recorded run clock at the recorded death or win.
+  std::weak_ptr<Stopwatch> replayWatch;
   bool screenShots = false;
   std::string nextScene;
   std::optional<int> lastDeathNum;

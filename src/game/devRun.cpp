@@ -66,6 +66,43 @@ bool startRun(const Request& r) {
 #endif
 }
 
+bool startPlayback(int levelId) {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+  if (!gameVars.levelData.count(levelId)) {
+    engine::log::printf("devRun: the data has no level %d to play back", levelId);
+    return false;
+  }
+  gameVars.activeWorld.reset();
+  gameVars.activeRun.reset();
+  gameVars.hardcoreMode = false;
+  gameVars.runTries = 0;
+  if (!gameLogic.initRun) gameLogic.init();
+  if (!engine::scenes::isDefined(gameplay::kSceneName)) gameplay::define();
+  gameLogic.initRun({levelId}, false, false);
+  gameVars.usePlayback = true;
+  gameVars.replayMode = true;
+  gameVars.gameoverReplayMode = false;
+  gameVars.currentReplayLevel.reset();
+  engine::log::printf("devRun: playing level %d back", levelId);
+  if (!engine::scenes::gotoScene(gameplay::kSceneName)) return false;
+  // The played-back win reaches the end point like a real one: here it ends
+  // nothing, and the hand-over starts the level again.
+  gameLogic.endOfLevel = [] {};
+  gameLogic.loadNextMenuLevel = [] { engine::scenes::gotoScene(kSceneName); };
+  return true;
+#else
+  engine::log::printf("devRun: no play core built in; level %d cannot be played back", levelId);
+  return false;
+#endif
+}
+
+void installPlayback(int levelId) {
+  globals::gameSettings.skipIntro = kSceneName;
+  engine::scenes::define(kSceneName, engine::scenes::Handlers{.show = [levelId](engine::scenes::SceneEvent& e) {
+                           if (e.phase == engine::scenes::Phase::did) startPlayback(levelId);
+                         }});
+}
+
 void install(const Request& r) {
   globals::gameSettings.skipIntro = kSceneName;
   engine::scenes::define(kSceneName, engine::scenes::Handlers{.show = [r](engine::scenes::SceneEvent& e) {

@@ -43,4 +43,12 @@ bool startRun(const Request& request);
 // The tutorial's levels, in the order they are played.
 std::vector<int> tutorialLevels();
 
+// `tumbit --playback ID`: the loading ends in "devRun", which plays level ID
+// back from its saved recording (gameVars.usePlayback) in the gameplay
+// scene, and plays it again each time the played-back death or win hands
+// over (gameLogic.loadNextMenuLevel). Nothing of the replay counts as play:
+// the controller is off and the level end stores nothing.
+void installPlayback(int levelId);
+bool startPlayback(int levelId);
+
 }  // namespace devRun

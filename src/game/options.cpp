@@ -37,7 +37,8 @@ std::string usage() {
          "  --documents DIR    keep the player's data in DIR\n"
          "  --engine-test      show the engine's test scene instead of the game\n"
          "  --run STAGE:RUN    start that run of that stage directly (developer option)\n"
-         "  --run tutorial     start the five tutorial levels as one run (developer option)\n") +
+         "  --run tutorial     start the five tutorial levels as one run (developer option)\n"
+         "  --playback ID      play level ID back from its saved recording (developer option)\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          "  --help             this text\n";
 }
@@ -85,6 +86,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!takeValue()) return r;
       if (!devRun::parse(value)) return bad();
       o.run = value;
+    } else if (name == "--playback") {
+      if (!takeValue()) return r;
+      int id = 0;
+      if (!toNumber(value, id) || id < 1 || id > 100000) return bad();
+      o.playback = id;
     } else if (name == "--documents") {
       if (!takeValue()) return r;
       if (value.empty()) return bad();

@@ -20,6 +20,7 @@ struct LaunchOptions {
   bool engineTest = false;  // the engine's test scene instead of the game
   bool simulator = false;   // developer builds: run as the development simulator
   std::string run;          // "STAGE:RUN": start that run directly (game/devRun.h); empty: the menus
+  std::optional<int> playback;  // a level id: play its saved recording back, again and again
   bool help = false;
 };
 

@@ -13,10 +13,13 @@
 #include "game/engine_test_scene.h"
 
 #ifdef TUMBIT_GAME_WITH_PLAYCORE
+#include "hero/ghosts.h"
+#include "hero/recordings.h"
 #include "playCore/backgroundData.h"
 #include "playCore/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "playCore/loadingScenes.h"
+#include "playCore/runFlow.h"
 #endif
 #ifdef TUMBIT_GAME_WITH_BOSS
 #include "boss/boss.h"
@@ -59,6 +62,12 @@ void linkFolders() {
     gameLogic.init();
     gameplay::define();
   };
+  // Step 19: the pool of levels with a recording; the run flow saves a
+  // finished run's recordings and starts each run's ghost lists through
+  // the hero's units.
+  startup::links.recordings = [] { recordings::init(); };
+  runFlow::links.saveRecordings = [] { saveRecordings::save(); };
+  runFlow::links.initGhostData = [] { ghostData::init(); };
   loadingScenes::define();
 #else
   definePlaceholderFirstScene();
@@ -122,6 +131,7 @@ bool Program::start() {
   // Before the start-up: the built-in data loads inside it, and the loading
   // ends in the run's scene.
   if (auto run = devRun::parse(options_.run)) devRun::install(*run);
+  if (options_.playback) devRun::installPlayback(*options_.playback);
   startup::run({.simulator = options_.simulator});
   return true;
 }

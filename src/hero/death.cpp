@@ -95,7 +95,9 @@ void Player::die(bool isDrift, bool isLaser) {
   if (auto torch = gameVars.torch.lock()) levelObject::call(torch->turnOff, *torch);
 
   if (!gameVars.usePlayback && !gameVars.screenShots && recorder && recorder->isActive())
-    gameVars.recordings.push_back(recorder->getData());
+    gameVars.recordings.push_back(recorder->table());
+  if (!gameVars.isTestingLevel && !gameVars.usePlayback && !gameVars.screenShots && ghostRecorder)
+    ghostData::addAttempt(ghostRecorder->getData());
 
   heroLinks::flash();
   heroLinks::shake();

@@ -125,6 +125,13 @@ void Player::monitor() {
     grabRayFan();
   }
 
+  if (ghostRecorder && !isDead && !gameVars.usePlayback) {
+    status->jumpNumber = jumpNumber.value_or(1);
+    ghostRecorder->logEvent({roundHalfUp(x()), roundHalfUp(y()), roundHalfUp(rotation()), status->grabbing ? 1.0 : 0.0,
+                             status->dancing ? 1.0 : 0.0, status->aiming ? 1.0 : 0.0, double(status->jumpNumber)},
+                            isDead, completed);
+  }
+
   if (gameVars.isPlaying && !isDead) {
     Point v = getLinearVelocity();
     flightSpecks(v.x, v.y);

@@ -75,11 +75,16 @@ bool Player::jump(JumpEvent event) {
   };
   const Point from{x(), y()};
   const double fromRotation = rotation();
-  record(from, fromRotation);
   if (!gameVars.hasStarted) playBadJump();
 
   bool taken = (gameVars.hasStarted && !launchPending()) || gameVars.usePlayback;
   if (!taken) return false;
+  // Only a request the hero takes is recorded: playback takes every request
+  // it finds, so a refused one (during the spawn, or a second release within
+  // the launch delay) would launch the replayed hero where the player's did
+  // not move.
+  if (auto held = grabbedObject.lock(); isDead || event.invalid || !held || !held->lockedInside)
+    record(from, fromRotation);
   setSequence("stand");
   if (jumpsTaken_++ == 0) gameVars.levelEditorGhosts.clear();
   gameVars.gamepadAngle.reset();

@@ -69,8 +69,17 @@ void Player::build() {
 
   inner = engine::display::newGroup(std::static_pointer_cast<engine::Group>(shared_from_this()));
   inner->name = "playerInner";
+  // The recorder, the playback driver and the ghost sampler count their
+  // frames in listeners made before the hero's own frame step, so each frame
+  // the played event and the counters are in place before the hero moves.
   recorder = recorder::create();
   recorder->init();
+  if (gameVars.usePlayback) {
+    playback = playback::create(gameVars.generatedLevel.value_or(0), me());
+    playback->init();
+  }
+  ghostRecorder = ghostRecord::create();
+  ghostRecorder->init();
   // Played-back heroes cannot die: the recording decides how the level ends.
   godMode_ = gameVars.usePlayback;
 
@@ -292,6 +301,8 @@ void Player::destroy() {
   if (gameVars.player.lock().get() == this) gameVars.player.reset();
   if (playerBody) playerBody->destroy();
   if (recorder) recorder->destroy();
+  if (playback) playback->destroy();
+  if (ghostRecorder) ghostRecorder->destroy();
   for (auto& p : {sparkPool, dustPool, speckPool})
     if (p) p->destroy();
   cancelTimers();

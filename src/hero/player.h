@@ -46,6 +46,8 @@
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "foundation/pool.h"
+#include "hero/ghosts.h"
+#include "hero/playback.h"
 #include "hero/playerBody.h"
 #include "hero/recorder.h"
 #include "hero/tumbitClone.h"
@@ -199,6 +201,8 @@ class Player : public LevelObject {
   // ---- parts -------------------------------------------------------------------------
   playerBody::PlayerBodyPtr playerBody;
   recorder::RecorderPtr recorder;
+  playback::PlaybackPtr playback;              // only while gameVars.usePlayback
+  ghostRecord::GhostRecordPtr ghostRecorder;   // samples only while ghosts are on
   tumbitClone::TumbitClonePtr inbetween;  // the landing snap's figure
   engine::display::SpritePtr punchCrack;
   engine::GroupPtr inner;       // holds the body; offset by the held object's jiggle

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/app/app.h"
+
 namespace recorder {
 
 Recorder::~Recorder() { destroy(); }
@@ -10,7 +12,9 @@ void Recorder::init() {
   active_ = true;
   if (listener_) return;
   std::weak_ptr<Recorder> weak = weak_from_this();
-  listener_ = engine::enterFrame::add(shared_from_this(), [weak](const engine::frame::FrameInfo&) {
+  const long born = bornFrame();
+  listener_ = engine::enterFrame::add(shared_from_this(), [weak, born](const engine::frame::FrameInfo& f) {
+    if (f.frameNumber <= born) return;
     if (auto r = weak.lock()) ++r->frame_;
   });
 }
@@ -19,14 +23,15 @@ void Recorder::logEvent(nlohmann::json event) {
   if (!event.is_array() || event.empty()) return;
   int kind = event[0].is_number() ? event[0].get<int>() : 0;
   std::string key = std::to_string(frame_);
-  events_[key] = std::move(event);
+  auto& events = *events_;
+  events[key] = std::move(event);
   if (kind == jump) lastJumpFrame_ = frame_;
   // The eighth element of a landing is the object's index.
   if (kind == grab && lastJumpFrame_ != 0) {
     // Copied first: the launch's frame may be this very frame.
-    nlohmann::json index = events_[key].size() > 7 ? events_[key][7] : nlohmann::json();
-    auto at = events_.find(std::to_string(lastJumpFrame_));
-    if (!index.is_null() && at != events_.end() && at->is_array()) at->push_back(std::move(index));
+    nlohmann::json index = events[key].size() > 7 ? events[key][7] : nlohmann::json();
+    auto at = events.find(std::to_string(lastJumpFrame_));
+    if (!index.is_null() && at != events.end() && at->is_array()) at->push_back(std::move(index));
   }
 }
 
@@ -34,6 +39,11 @@ void Recorder::destroy() {
   active_ = false;
   if (listener_) engine::enterFrame::remove(listener_);
   listener_ = 0;
+}
+
+long bornFrame() {
+  auto* app = engine::App::current();
+  return app ? app->frameNumber() : 0;
 }
 
 RecorderPtr create() { return std::make_shared<Recorder>(); }

@@ -11,7 +11,9 @@
 // launch event, so playback knows which object each flight ends on.
 //
 // The table is JSON (frame number as text -> event) since that is how the
-// run's recordings are kept and written to files.
+// run's recordings are kept and written to files. It is shared: the hero
+// hands the table itself to gameVars.recordings, so the events logged after
+// a win (the fly-out's positions) still reach the run's copy.
 #pragma once
 #include <memory>
 
@@ -30,11 +32,13 @@ class Recorder : public std::enable_shared_from_this<Recorder> {
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // Active from here on; the frame counter advances once per frame.
+  // Active from here on; the frame counter advances once per frame, from the
+// frame after the one init is called in.
   void init();
   void logEvent(nlohmann::json event);
-  // The events so far (frame text -> event).
-  const nlohmann::json& getData() const { return events_; }
+  // The events so far (frame text -> event), the live table.
+  const nlohmann::json& getData() const { return *events_; }
+  const std::shared_ptr<nlohmann::json>& table() const { return events_; }
   // Stops counting; the events stay readable.
   void destroy();
 
@@ -42,7 +46,7 @@ class Recorder : public std::enable_shared_from_this<Recorder> {
   long frame() const { return frame_; }
 
  private:
-  nlohmann::json events_ = nlohmann::json::object();
+  std::shared_ptr<nlohmann::json> events_ = std::make_shared<nlohmann::json>(nlohmann::json::object());
   long frame_ = 1;
   long lastJumpFrame_ = 0;
   bool active_ = false;
@@ -50,6 +54,14 @@ class Recorder : public std::enable_shared_from_this<Recorder> {
 };
 
 using RecorderPtr = std::shared_ptr<Recorder>;
+
+// The frame a counter is made in never counts, whichever phase of it makes
+// the counter (a scene built in a timer or between frames, a hero made in a
+// frame listener): the recorder, the playback driver and the ghost sampler
+// of a hero all count from the first frame after the one the hero was made
+// in, so a level built one way records what a level built another way plays
+// back. The number of the frame in progress, or of the last one.
+long bornFrame();
 
 RecorderPtr create();
 

@@ -107,8 +107,9 @@ void Player::hitPortal(LevelObject& endPoint) {
     if (auto clock = heroLinks::clock()) event.push_back(*clock);
     else event.push_back(nullptr);
     recorder->logEvent(std::move(event));
-    if (recorder->isActive()) gameVars.recordings.push_back(recorder->getData());
+    if (recorder->isActive()) gameVars.recordings.push_back(recorder->table());
   }
+  if (!gameVars.usePlayback && !gameVars.isTestingLevel && ghostRecorder) ghostData::addAttempt(ghostRecorder->getData());
 
   winFlyOut(endPoint);
 }

@@ -56,7 +56,7 @@ void initRun(const std::vector<int>& levels, bool deferMusic, bool keepMenuMusic
   // The caller may pass the run's own list (a restart): keep a copy before
   // the run fields are reset.
   const std::vector<int> order = levels;
-  gameVars.recordings = nlohmann::json::array();
+  gameVars.recordings.clear();
   gameVars.endRunData = {};
   if (gameVars.activeRun == kHardcoreRun) {
     gameVars.hardcoreMode = true;

@@ -26,6 +26,7 @@ class Stopwatch {
   virtual void init() = 0;   // back to 0, not running
   virtual void start() = 0;
   virtual void pause() = 0;
+  virtual void setClock(double units) = 0;  // in frames of 1/60 s
 };
 
 struct GameLogic {

@@ -57,7 +57,7 @@ class Stopwatch : public ::Stopwatch, public std::enable_shared_from_this<Stopwa
   void destroy();
 
   bool isRunning() const { return running_; }
-  void setClock(double units) { clock_ = units; }
+  void setClock(double units) override { clock_ = units; }
   double getClock() const { return clock_; }
 
   // Milliseconds of play, less the bonus for every pickup of the run, never

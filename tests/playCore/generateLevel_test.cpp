@@ -219,6 +219,7 @@ class TestClock : public Stopwatch {
   void init() override { calls.push_back("init"); }
   void start() override { calls.push_back("start"); }
   void pause() override { calls.push_back("pause"); }
+  void setClock(double) override { calls.push_back("setClock"); }
 };
 
 TEST_F(BuilderTest, AnInPlaceRestartResetsEveryObjectOnTheSchedule) {

@@ -21,7 +21,7 @@ TEST_F(RunFlowTest, InitRunResetsTheRunAndStartsAStoppedClock) {
   gameVars.runTimes = {100, 200};
   gameVars.runScores = {1, 2};
   gameVars.dead = true;
-  gameVars.recordings = nlohmann::json::array({1});
+  gameVars.recordings = {std::make_shared<nlohmann::json>(nlohmann::json::object())};
   gameLogic.startRun();
   auto oldClock = clock();
   oldClock->start();

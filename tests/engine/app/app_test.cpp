@@ -99,6 +99,22 @@ TEST_F(EngineTest, EnterFrameListenersMayAddAndRemoveDuringDispatch) {
   EXPECT_EQ(calls, (std::vector<std::string>{"self1", "late2"}));
 }
 
+TEST_F(EngineTest, EnterFrameListenersRunInTheOrderTheyWereAdded) {
+  // Recording and playback rely on it: a hero's recorder and playback driver
+  // are added before the hero's own frame step.
+  std::string calls;
+  auto owner = std::make_shared<Group>();
+  enterFrame::add([&](const frame::FrameInfo&) { calls += 'a'; });
+  enterFrame::add(owner, [&](const frame::FrameInfo&) { calls += 'b'; });
+  auto c = enterFrame::add([&](const frame::FrameInfo&) { calls += 'c'; });
+  enterFrame::add([&](const frame::FrameInfo&) { calls += 'd'; });
+  harness.step(1);
+  enterFrame::remove(c);
+  enterFrame::add([&](const frame::FrameInfo&) { calls += 'c'; });
+  harness.step(1);
+  EXPECT_EQ(calls, "abcdabdc") << "one added again comes last";
+}
+
 TEST_F(EngineTest, EnterFrameListenerTiedToANodeStopsWhenTheNodeGoes) {
   int calls = 0;
   auto node = std::make_shared<Group>();
