@@ -24,7 +24,10 @@ bool number(std::string_view s, int& out) {
 
 }  // namespace
 
+std::vector<int> tutorialLevels() { return {468, 469, 470, 471, 472}; }
+
 std::optional<Request> parse(std::string_view text) {
+  if (text == "tutorial") return Request{1, 1, true};
   const auto sep = text.find_first_of(":,");
   if (sep == std::string_view::npos) return std::nullopt;
   Request r;
@@ -41,6 +44,7 @@ bool startRun(const Request& r) {
     return false;
   }
   const WorldRun& run = stage->second.at(r.run);
+  const std::vector<int> levels = r.tutorial ? tutorialLevels() : run.data;
   // What the stage screen sets before a run: the choice and its colours.
   gameVars.selectedWorld = r.stage;
   gameVars.activeWorld = r.stage;
@@ -50,8 +54,11 @@ bool startRun(const Request& r) {
   if (!run.color.empty()) colorSchemes::setScheme(run.color, true);
   if (!gameLogic.initRun) gameLogic.init();
   if (!engine::scenes::isDefined(gameplay::kSceneName)) gameplay::define();
-  gameLogic.initRun(run.data, false, false);
-  engine::log::printf("devRun: stage %d, run %d (%s)", r.stage, r.run, run.name.c_str());
+  gameLogic.initRun(levels, false, false);
+  if (r.tutorial)
+    engine::log::printf("devRun: the tutorial");
+  else
+    engine::log::printf("devRun: stage %d, run %d (%s)", r.stage, r.run, run.name.c_str());
   return engine::scenes::gotoScene(gameplay::kSceneName);
 #else
   engine::log::printf("devRun: no play core built in; run %d of stage %d cannot start", r.run, r.stage);

@@ -9,9 +9,14 @@
 // activeRun), takes the run's colour scheme, calls gameLogic.initRun with
 // the run's levels and enters "gameplay". A run the data does not hold is
 // logged and the program stays on the scene.
+//
+// `tumbit --run tutorial` starts the five tutorial levels (468 to 472) as
+// one run, in stage 1's first colours: a shortcut beside the stage screen's
+// tutorial panel for whoever works on the prompts.
 #pragma once
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace devRun {
 
@@ -20,10 +25,11 @@ inline constexpr const char* kSceneName = "devRun";
 struct Request {
   int stage = 1;
   int run = 1;
+  bool tutorial = false;  // the tutorial's levels instead of a stage's run
   bool operator==(const Request&) const = default;
 };
 
-// "1:1" or "1,1" (stage 1 to 5, run 1 to 12); nothing otherwise.
+// "1:1" or "1,1" (stage 1 to 5, run 1 to 12), or "tutorial"; nothing otherwise.
 std::optional<Request> parse(std::string_view text);
 
 // Defines "devRun" and makes the loading end in it. Without the play core
@@ -33,6 +39,9 @@ void install(const Request& request);
 // Starts the run at once (the data must be loaded). False, logged, when the
 // data has no such run or no gameplay scene is built in.
 bool startRun(const Request& request);
+
+// The tutorial's levels, in the order they are played.
+std::vector<int> tutorialLevels();
 
 // `tumbit --playback ID`: the loading ends in "devRun", which plays level ID
 // back from its saved recording (gameVars.usePlayback) in the gameplay

@@ -38,6 +38,7 @@ std::string usage() {
          "  --documents DIR    keep the player's data in DIR\n"
          "  --engine-test      show the engine's test scene instead of the game\n"
          "  --run STAGE:RUN    start that run of that stage directly (developer option)\n"
+         "  --run tutorial     start the five tutorial levels as one run (developer option)\n"
          "  --playback ID      play level ID back from its saved recording (developer option)\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +

@@ -1,5 +1,7 @@
 #include "levelObjects/kinds.h"
 
+#include <utility>
+
 #include "foundation/helperFunctions.h"
 #include "levelObjects/bubble.h"
 #include "levelObjects/drifter.h"
@@ -26,6 +28,16 @@
 #include "levelObjects/laser.h"
 #include "levelObjects/homing.h"
 #include "levelObjects/follow.h"
+#include "levelObjects/cameraTracker.h"
+#include "levelObjects/cameraWeight.h"
+#include "levelObjects/clockTimer.h"
+#include "levelObjects/directionSigns.h"
+#include "levelObjects/fixedCamera.h"
+#include "levelObjects/handSwipe.h"
+#include "levelObjects/handTap.h"
+#include "levelObjects/instructions2.h"
+#include "levelObjects/tapAnywhere.h"
+#include "levelObjects/torch.h"
 
 namespace levelObjects {
 
@@ -99,6 +111,35 @@ std::map<std::string, Build> builds() {
   }
   b["timedSpike"] = [](const ObjectRecord*) -> LevelObjectPtr { return timedSpike::create(); };
   b["spikeySpinner"] = [](const ObjectRecord*) -> LevelObjectPtr { return spikeySpinner::create("Long"); };
+  // Camera markers, the clock timer and the torch.
+  b["cameraTracker"] = [](const ObjectRecord*) -> LevelObjectPtr { return cameraTracker::create(); };
+  for (const auto& [kind, scale] : {std::pair{"cameraWeight", 1.0}, {"cameraWeight50", 0.5},
+                                     {"cameraWeight25", 0.25}, {"cameraWeight12", 0.125}})
+    b[kind] = [scale](const ObjectRecord*) -> LevelObjectPtr { return cameraWeight::create(scale); };
+  for (const auto& [kind, scale] : {std::pair{"fixedCamera100", 0.5}, {"fixedCamera50", 0.45},
+                                     {"fixedCamera25", 0.4}})
+    b[kind] = [scale](const ObjectRecord*) -> LevelObjectPtr { return fixedCamera::create(scale); };
+  b["clockTimerDown"] = [](const ObjectRecord*) -> LevelObjectPtr { return clockTimer::create(1); };
+  b["clockTimerUp"] = [](const ObjectRecord*) -> LevelObjectPtr { return clockTimer::create(-1); };
+  b["torch"] = [](const ObjectRecord*) -> LevelObjectPtr { return torch::create(0.4); };
+  // Tutorial prompts and signs.
+  b["handTap"] = [](const ObjectRecord*) -> LevelObjectPtr { return handTap::create(); };
+  b["handTap2"] = [](const ObjectRecord*) -> LevelObjectPtr { return handTap::create(2, 3); };
+  b["handTap3"] = [](const ObjectRecord*) -> LevelObjectPtr { return handTap::create(0, 1); };
+  b["handSwipe"] = [](const ObjectRecord*) -> LevelObjectPtr { return handSwipe::create(1, -1); };
+  b["handSwipe2"] = [](const ObjectRecord*) -> LevelObjectPtr { return handSwipe::create(1, 1, 0, 1); };
+  b["handSwipe3"] = [](const ObjectRecord*) -> LevelObjectPtr { return handSwipe::create(1, -1, 1, 2); };
+  b["handSwipe4"] = [](const ObjectRecord*) -> LevelObjectPtr { return handSwipe::create(0, -1, 1, 2, true); };
+  b["aim"] = [](const ObjectRecord*) -> LevelObjectPtr { return instructions2::create(); };
+  b["tapAnywhere"] = [](const ObjectRecord*) -> LevelObjectPtr { return tapAnywhere::create(); };
+  b["dragAnywhere"] = [](const ObjectRecord*) -> LevelObjectPtr {
+    return tapAnywhere::create("DRAG, AIM, RELEASE", false, false);
+  };
+  b["tapFast"] = [](const ObjectRecord*) -> LevelObjectPtr { return tapAnywhere::create("TAP FAST!!", true); };
+  b["sign"] = [](const ObjectRecord*) -> LevelObjectPtr { return directionSigns::create(1); };
+  b["sign2"] = [](const ObjectRecord*) -> LevelObjectPtr { return directionSigns::create(2); };
+  b["sign3"] = [](const ObjectRecord*) -> LevelObjectPtr { return directionSigns::create(2, 0, 1); };
+  b["sign4"] = [](const ObjectRecord*) -> LevelObjectPtr { return directionSigns::create(2, 1, 2); };
   return b;
 }
 

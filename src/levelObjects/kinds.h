@@ -27,6 +27,11 @@
 //   "bigShape01".."bigShape09", "bigShape01m" ...     bigShapes.h (no mirror of 2, 4, 9)
 //   "timedSpike"                                     timedSpike.h
 //   "spikeySpinner"                                  spikeySpinner.h
+//   "cameraTracker", "cameraWeight"(50/25/12), "fixedCamera100"/"50"/"25",
+//   "clockTimerDown"/"Up", "torch"                   the unit of each name
+//   "handTap"(2/3), "handSwipe"(2..4), "aim" (instructions2.h),
+//   "tapAnywhere" "dragAnywhere" "tapFast" (tapAnywhere.h),
+//   "sign".."sign4" (directionSigns.h)
 #pragma once
 #include <functional>
 #include <map>

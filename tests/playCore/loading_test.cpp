@@ -393,6 +393,7 @@ TEST_F(LoadingTest, EveryAuthoredLevelBuildsAndTearsDown) {
   hardcodedData::setTexts(std::nullopt, std::nullopt, std::nullopt);
   colorSchemes::init();
   colorSchemes::setScheme("redBlack01", true);
+  colorSchemes::setSchemeUI("redBlack01", true);  // the tutorial prompts take interface colours
   spriteManager.init();
   dataLoading::loadWorld(hardcodedData::getWorldData());
   dataLoading::loadLevels(hardcodedData::getData());

@@ -178,6 +178,15 @@ void drawIsland(cairo_t* cr, const Island& is) {
   }
 }
 
+// Markers and tutorial prompts are unseen in play: a small point with the
+// kind's name beside it, so a level's author can find them.
+bool isLabelledPoint(const std::string& kind) {
+  for (const char* prefix : {"camera", "fixedCamera", "clockTimer", "torch", "hand", "aim", "tapAnywhere",
+                             "dragAnywhere", "tapFast", "sign"})
+    if (kind.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
 struct Bounds {
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
   void add(double x, double y, double m) {
@@ -269,6 +278,13 @@ void drawLevel(cairo_t* cr, const LevelRecord& level, int id, const std::string&
     if (o.kind.rfind("bigShape", 0) == 0) {
       cairo_rotate(cr, o.rotation * M_PI / 180);
       drawIsland(cr, islandOf(dir, o.kind));
+    } else if (isLabelledPoint(o.kind)) {
+      cairo_set_source_rgb(cr, 0.3, 1, 0.8);
+      cairo_arc(cr, 0, 0, 3, 0, 2 * M_PI);
+      cairo_fill(cr);
+      cairo_set_font_size(cr, 9);
+      cairo_move_to(cr, 5, -4);
+      cairo_show_text(cr, o.kind.c_str());
     } else if (l.radius > 0) {
       cairo_set_source_rgba(cr, l.r, l.g, l.b, o.kind == "endPoint1" ? 0.25 : 1);
       cairo_arc(cr, 0, 0, l.radius, 0, 2 * M_PI);
