@@ -21,6 +21,7 @@ struct LaunchOptions {
   bool simulator = false;   // developer builds: run as the development simulator
   std::string run;          // "STAGE:RUN": start that run directly (game/devRun.h); empty: the menus
   std::optional<int> playback;  // a level id: play its saved recording back, again and again
+  std::string scene;        // start in this scene (developer option); empty: the menus
   bool help = false;
 };
 
