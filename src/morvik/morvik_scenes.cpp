@@ -210,7 +210,10 @@ void buildMenuScreen(const engine::GroupPtr& view, std::function<void()> onBack)
   makeBackButton(view, std::move(onBack));
   auto title = engine::display::newText(view, "Morvik v 0.1 (prototype)", float(globals::C.x), kTitleY,
                                         engine::display::Font(languages::font.light), kTitleSize);
-  (void)title;
+  // The game's pixel font runs wider than the prototype's: a title that would
+  // not fit between the screen's edges is scaled down to fit.
+  float room = float(globals::W) - 2 * (buttonInset() + menuButtons::kSize);
+  if (title->width() > room && title->width() > 0) title->setScale(room / title->width(), room / title->width());
   scenes::removeHidden();
   auto play = buttons::create({.width = 160, .height = 40, .fontSize = 15, .label = "PLAY GAME",
                                .onRelease = [] { scenes::gotoScene(kGameplayScene); }});

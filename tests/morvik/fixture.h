@@ -5,10 +5,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/app/scenes.h"
+#include "engine/core/random.h"
 #include "engine/display/text.h"
 #include "engine/physics/physics.h"
 #include "foundation/colorSchemes.h"
@@ -26,6 +28,9 @@
 namespace morviktest {
 
 class MorvikTest : public ::testing::Test {
+ public:
+  explicit MorvikTest(const support::HarnessOptions& options = {}) : h(options) {}
+
  protected:
   void SetUp() override {
     support::forgetFoundationUnits();
@@ -46,6 +51,25 @@ class MorvikTest : public ::testing::Test {
     morvik::gameLogic = {};
     morvik::groups::destroy();
     menuButtons::resetSoundPlayer();
+  }
+
+  // Random layouts may start a deadly girder on the square (the level then
+  // restarts at once, as it should); these tests follow levels that do not,
+  // so they seed the generator where the next `count` layouts keep every
+  // deadly girder well away from the start.
+  static void seedQuietLayouts(int count) {
+    for (uint64_t seed = 1; seed < 10000; ++seed) {
+      engine::random::seed(seed);
+      bool quiet = true;
+      for (int i = 0; i < count && quiet; ++i)
+        for (auto& r : morvik::randomLevel::generate())
+          if (r.kind == "deathGirder" && std::abs(r.pos.x) < 120 && std::abs(r.pos.y) < 120) quiet = false;
+      if (quiet) {
+        engine::random::seed(seed);
+        return;
+      }
+    }
+    FAIL() << "no quiet seed";
   }
 
   // Texts now shown in the gui layer.

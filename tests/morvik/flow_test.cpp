@@ -22,24 +22,6 @@ class Flow : public MorvikTest {
     MorvikTest::SetUp();
     seedQuietLayouts(3);
   }
-  // Random layouts may start a deadly girder on the square (the level then
-  // restarts at once, as it should); these tests follow levels that do not,
-  // so they seed the generator where the next `count` layouts keep every
-  // deadly girder well away from the start.
-  static void seedQuietLayouts(int count) {
-    for (uint64_t seed = 1; seed < 10000; ++seed) {
-      engine::random::seed(seed);
-      bool quiet = true;
-      for (int i = 0; i < count && quiet; ++i)
-        for (auto& r : randomLevel::generate())
-          if (r.kind == "deathGirder" && std::abs(r.pos.x) < 120 && std::abs(r.pos.y) < 120) quiet = false;
-      if (quiet) {
-        engine::random::seed(seed);
-        return;
-      }
-    }
-    FAIL() << "no quiet seed";
-  }
   void enterMenu() {
     scenes::gotoScene(kMenuScene);
     h.step(1);
