@@ -16,6 +16,7 @@
 #include "foundation/sounds.h"
 #include "foundation/spriteManager.h"
 #include "engine/display/sprite.h"
+#include "sprites/pellwickSplash.h"
 #include "sprites/stars.h"
 #include "morvik/morvik_objects.h"
 #include "morvik/morvik_scenes.h"
@@ -59,6 +60,7 @@ namespace {
 
 constexpr double kSplashStartMs = 1000, kSplashLeaveMs = 3000, kWoofMs = 50;
 constexpr int kWoofChannel = 9;
+constexpr int kSplashFrames = 8;
 
 void splashCreate(engine::scenes::SceneEvent& e) {
   if (auto skip = globalsUnit::values.skipIntro; skip && !skip->empty()) {
@@ -69,6 +71,24 @@ void splashCreate(engine::scenes::SceneEvent& e) {
                                      float(globals::H));
   bg->setFillColor(231 / 255.0f, 232 / 255.0f, 232 / 255.0f);
   if (globals::Platform.android) bg->setScale(1.2f, 1.2f);
+  // The maker's animation, at its last frame until it plays; the sheet goes
+  // with the view.
+  engine::display::SpriteSequence bark;
+  bark.name = "bark";
+  bark.start = 1;
+  bark.count = kSplashFrames;
+  bark.time = 300;
+  bark.loopCount = 1;
+  auto anim = engine::display::newSprite(e.view, SpriteManager::makeImageSheet(sprites::pellwickSplash), {bark});
+  anim->setPosition(float(globals::C.x), float(globals::C.y));
+  anim->setFrame(kSplashFrames);
+  std::weak_ptr<engine::display::Sprite> weakAnim = anim;
+  engine::timers::performWithDelay(kSplashStartMs + (globals::Platform.android ? 400 : 0), [weakAnim] {
+    if (auto a = weakAnim.lock()) {
+      a->setFrame(1);
+      a->play();
+    }
+  });
   std::weak_ptr<engine::Group> view = e.view;
   engine::timers::performWithDelay(kSplashStartMs + kWoofMs, [view] {
     if (view.expired() || globals::Platform.simulator) return;

@@ -13,8 +13,9 @@
 //                  by running the fixed program "clear" (never a shell), then
 //                  prints 36 dashes, "MORVIK v0.1 (prototype)", 36 dashes.
 //   main           start(): the stand-alone program's start-up order.
-//   scenes         "morvik.morvik_splash" (to skipIntro at once, or to "menu"
-//                  at 1000 + 3000 ms with a woof at 1050), "morvik.menu" (the
+//   scenes         "morvik.morvik_splash" (to skipIntro at once, or the
+//                  maker's animation from 1000 ms, a woof at 1050 and "menu"
+//                  at 1000 + 3000 ms), "morvik.menu" (the
 //                  Morvik menu without unit init and music; its back button
 //                  sets again the scheme in force, since nothing keeps an
 //                  older one), "morvik.morvik_levelEditor" (removes two

@@ -4,6 +4,7 @@
 // start's console lines.
 #include "morvik/morvik_leftovers.h"
 #include "engine/audio/audio.h"
+#include "engine/display/sprite.h"
 #include "fixture.h"
 
 namespace morviktest {
@@ -54,6 +55,23 @@ TEST_F(MorvikTest, TheSplashSkipsToItsSceneAndTheDebugStartPrintsItsBanner) {
   h.step(3);
   EXPECT_EQ(engine::scenes::currentName(), runFlow::kMenuScene);
   leftovers::globalsUnit::values.skipIntro.reset();
+}
+
+TEST_F(MorvikTest, WithoutASkipTheSplashPlaysAndLeavesAt4000ms) {
+  engine::scenes::gotoScene(leftovers::kSplashScene);
+  h.step(1);
+  std::shared_ptr<engine::display::Sprite> anim;
+  for (auto& c : engine::scenes::viewOf(leftovers::kSplashScene)->children())
+    if (auto s = std::dynamic_pointer_cast<engine::display::Sprite>(c)) anim = s;
+  ASSERT_TRUE(anim);
+  EXPECT_EQ(anim->frame(), 8);
+  EXPECT_FALSE(anim->isPlaying());
+  h.runFor(1020);
+  EXPECT_TRUE(anim->isPlaying());
+  h.runFor(2900);
+  EXPECT_EQ(engine::scenes::currentName(), leftovers::kSplashScene);
+  h.runFor(100);
+  EXPECT_EQ(engine::scenes::currentName(), runFlow::kMenuScene);
 }
 
 TEST_F(MorvikTest, TheSoundUnitSaysWhenNoChannelIsFree) {
