@@ -1,5 +1,6 @@
 #include "game/options.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "engine/core/screen.h"
@@ -12,6 +13,14 @@ template <class T>
 bool toNumber(const std::string& s, T& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size();
+}
+
+// Scene names are short words with dots ("morvik.morvik_menu").
+bool isSceneName(const std::string& s) {
+  if (s.empty() || s.size() > 64) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') return false;
+  return true;
 }
 
 }  // namespace
@@ -39,7 +48,9 @@ std::string usage() {
          "  --engine-test      show the engine's test scene instead of the game\n"
          "  --run STAGE:RUN    start that run of that stage directly (developer option)\n"
          "  --run tutorial     start the five tutorial levels as one run (developer option)\n"
-         "  --playback ID      play level ID back from its saved recording (developer option)\n") +
+         "  --playback ID      play level ID back from its saved recording (developer option)\n"
+         "  --scene NAME       start in scene NAME, e.g. morvik.morvik_menu (developer option)\n"
+         "  F8 (in a window)   shakes the device\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +
          "  --help             this text\n";
@@ -95,6 +106,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       int id = 0;
       if (!toNumber(value, id) || id < 1 || id > 100000) return bad();
       o.playback = id;
+    } else if (name == "--scene") {
+      if (!takeValue()) return r;
+      if (!isSceneName(value)) return bad();
+      o.scene = value;
     } else if (name == "--documents") {
       if (!takeValue()) return r;
       if (value.empty()) return bad();

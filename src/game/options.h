@@ -23,6 +23,7 @@ struct LaunchOptions {
   bool levelServer = false; // developer builds: load the texts from the level server
   std::string run;          // "STAGE:RUN": start that run directly (game/devRun.h); empty: the menus
   std::optional<int> playback;  // a level id: play its saved recording back, again and again
+  std::string scene;        // start in this scene (developer option); empty: the menus
   bool help = false;
 };
 

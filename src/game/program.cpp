@@ -27,6 +27,9 @@
 #ifdef TUMBIT_GAME_WITH_FRONTEND
 #include "frontEnd/worldMenu.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_MORVIK
+#include "morvik/morvik_scenes.h"
+#endif
 
 namespace game {
 namespace {
@@ -80,6 +83,9 @@ void linkFolders() {
 #endif
 #ifdef TUMBIT_GAME_WITH_BOSS
   boss::install();
+#endif
+#ifdef TUMBIT_GAME_WITH_MORVIK
+  morvik::define();
 #endif
 }
 
@@ -143,6 +149,13 @@ bool Program::start() {
   // ends in the run's scene.
   if (auto run = devRun::parse(options_.run)) devRun::install(*run);
   if (options_.playback) devRun::installPlayback(*options_.playback);
+  // --scene NAME: the loading ends in that scene instead of the splash.
+  if (!options_.scene.empty()) {
+    if (engine::scenes::isDefined(options_.scene))
+      globals::gameSettings.skipIntro = options_.scene;
+    else
+      engine::log::printf("tumbit: no scene \"%s\"; starting as usual", options_.scene.c_str());
+  }
   startup::run({.simulator = options_.simulator});
   return true;
 }

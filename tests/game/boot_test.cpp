@@ -1,6 +1,7 @@
 // Boots the real program (game::Program, what main() runs) headless on the
 // virtual clock with an empty documents folder, then starts it again on what
 // the first launch left behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/gc.h"
+#include "engine/input/touch.h"
 #include "foundation/globals.h"
 #include "foundation/languages.h"
 #include "foundation/playerData.h"
@@ -131,6 +133,29 @@ TEST(Options, TheGameKeepsItsLaunchOptions) {
   // Only a developer build can run as the simulator.
   auto sim = game::parseOptions({"--simulator"});
   EXPECT_EQ(sim.error.empty(), game::developerBuild());
+}
+
+// The developer way into a scene: the loading ends in it, here the Morvik
+// menu, whose "PLAY GAME" starts a level; a name that is not a scene word is
+// refused, and a scene nobody defined leaves the start as it was.
+TEST_F(Boot, TheSceneOptionStartsInTheMorvikMenu) {
+  game::LaunchOptions o = launch();
+  o.scene = "morvik.morvik_menu";
+  game::Program p(o);
+  ASSERT_TRUE(p.start());
+  for (int i = 0; i < 600 && engine::scenes::currentName() != o.scene; ++i) p.app().step(1);
+  ASSERT_EQ(engine::scenes::currentName(), o.scene);
+  engine::input::injectTouch(engine::TouchPhase::began, float(globals::C.x), 240);
+  engine::input::injectTouch(engine::TouchPhase::ended, float(globals::C.x), 240);
+  p.app().step(3);
+  // A level in play, or already its restart when a deadly girder started on the square.
+  EXPECT_THAT(engine::scenes::currentName(),
+              ::testing::AnyOf(std::string("morvik.morvik_gameplay"), std::string("morvik.morvik_nextLevel")));
+}
+
+TEST(Options, TheSceneOptionTakesOnlySceneNames) {
+  EXPECT_EQ(game::parseOptions({"--scene", "morvik.morvik_menu"}).options.scene, "morvik.morvik_menu");
+  for (const char* bad : {"a;b", "$(id)", "../x", ""}) EXPECT_NE(game::parseOptions({"--scene", bad}).error, "") << bad;
 }
 
 }  // namespace

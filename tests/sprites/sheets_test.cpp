@@ -23,6 +23,7 @@
 #include "sprites/platformSprites.h"
 #include "sprites/playerSprites.h"
 #include "sprites/signsAmbientSprites.h"
+#include "sprites/stars.h"
 #include "sprites/uiGameSprites.h"
 #include "sprites/uiNumberSprites.h"
 #include "sprites/warpMask.h"
@@ -280,9 +281,9 @@ TEST(SpriteSheets, FrameCounts) {
                           {&nanoByteSprites, 23},  {&signsAmbientSprites, 15}, {&consoleSprites, 9},
                           {&pellwickSplash, 8},    {&characterSprites_default, 8}, {&objectSpritesTest, 9},
                           {&platformSprites, 68},  {&gameUiSprites, 98},   {&objectSprites, 179},
-                          {&playerSprites, 347},   {&warpMask, 1}};
+                          {&playerSprites, 347},   {&warpMask, 1}, {&stars, 4}};
   for (auto& c : counts) EXPECT_EQ(c.sheet->frameCount(), c.frames) << c.sheet->unitName();
-  EXPECT_EQ(allUnits().size(), 14u * 3u);
+  EXPECT_EQ(allUnits().size(), 15u * 3u);
 }
 
 // Frame numbers follow the byte order of "<name>.png", and the index

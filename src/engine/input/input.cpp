@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/internal.h"
+#include "engine/input/shake.h"
 #include "engine/input/listener_list.h"
 
 namespace engine::input {
@@ -224,6 +225,7 @@ struct Deliver {
   void operator()(const detail::QueuedDevice& q) const { deliverDevice(q.phase, q.device); }
   void operator()(const detail::QueuedSystem& q) const { deliverSystem(q.type); }
   void operator()(const detail::QueuedSdl& q) const { deliverSdlEvent(q.ev); }
+  void operator()(const detail::QueuedShake&) const { deliverShake(); }
 };
 
 }  // namespace
@@ -270,6 +272,7 @@ void reset() {
   detail::resetTouches();
   detail::resetKeys();
   detail::resetDevices();
+  detail::resetShake();
   stopControllers();
   detail::resetWindowLink();
 }
@@ -280,6 +283,7 @@ void clearQuitRequest() { g_quit = false; }
 void removeListener(ListenerId id) {
   if (g_systemListeners.remove(id) || g_rawListeners.remove(id)) return;
   if (detail::removeTouchListener(id) || detail::removeKeyListener(id)) return;
+  if (detail::removeShakeListener(id)) return;
   detail::removeDeviceListener(id);
 }
 

@@ -34,7 +34,8 @@ struct QueuedSystem {
 struct QueuedSdl {
   SDL_Event ev;
 };
-using Queued = std::variant<QueuedTouch, QueuedKey, QueuedAxis, QueuedDevice, QueuedSystem, QueuedSdl>;
+struct QueuedShake {};
+using Queued = std::variant<QueuedTouch, QueuedKey, QueuedAxis, QueuedDevice, QueuedSystem, QueuedSdl, QueuedShake>;
 
 void enqueue(Queued q);
 
@@ -55,6 +56,10 @@ void onControllerAdded(int deviceIndex);
 void onControllerRemoved(long instanceId);
 void onControllerButton(long instanceId, int sdlButton, bool down);
 void onControllerAxis(long instanceId, int sdlAxis, int raw);
+
+// shake.cpp
+void resetShake();
+bool removeShakeListener(ListenerId id);
 
 // window_link.cpp
 const WindowLink& windowLink();

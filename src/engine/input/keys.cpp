@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/input/internal.h"
+#include "engine/input/shake.h"
 #include "engine/input/listener_list.h"
 
 namespace engine::input {
@@ -37,6 +38,8 @@ bool deliverKey(const std::string& keyName, KeyPhase phase, const std::string& d
     const auto& link = detail::windowLink();
     if (link.setFullscreen) link.setFullscreen(!(link.isFullscreen && link.isFullscreen()));
   }
+  // A desktop has no accelerometer: the shake key stands in for a shake.
+  if (keyboard && keyName == kShakeKey && phase == KeyPhase::down) deliverShake();
   return consumed;
 }
 
