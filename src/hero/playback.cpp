@@ -114,6 +114,10 @@ void Playback::dispatch(const nlohmann::json& e) {
       stopReplayWatch(e[1]);
       break;
     case recorder::grab:
+      // A landing takes its frame's place in the recording, so the position
+      // of that frame is lost but for the pose the landing carries: the hero
+      // is put there first, and its own grab search lands it as it landed.
+      hero->requestPos(pose(1));
       hero->requestGrab();
       break;
     case recorder::position:

@@ -14,7 +14,9 @@
 //               at the start of the next frame (see playback.cpp)
 //   3 death     requestdeath, then the replay clock paused at the recorded time
 //   4 win       the replay clock paused at the recorded time
-//   5 landing   requestGrab (landings come from the hero's own grab search)
+//   5 landing   requestPos with the pose the landing carries (the landing
+//               took the place of that frame's position), then requestGrab
+//               (landings come from the hero's own grab search)
 //   6 position  requestPos
 // The recorder and the driver both start at 1 with the hero, so an event
 // recorded under frame n plays on the frame the driver reaches n; an event

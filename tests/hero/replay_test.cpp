@@ -11,7 +11,6 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "engine/app/enter_frame.h"

@@ -58,7 +58,7 @@ TEST_F(Flow, MenuToLevelOneAndBackToTheTitleThenLevelOneAgain) {
   EXPECT_TRUE(showing("Level 1"));
   int before = teardownCount();
   pressBack();
-  EXPECT_EQ(scenes::currentName(), runFlow::kMenuScene);  // "menu" lands on the fallback
+  EXPECT_EQ(scenes::currentName(), "menu");  // the title
   EXPECT_EQ(teardownCount(), before + 1);
   EXPECT_FALSE(currentLevel());
 
@@ -71,7 +71,7 @@ TEST_F(Flow, MenuToLevelOneAndBackToTheTitleThenLevelOneAgain) {
   auto back = globals::backButtonFunction;
   back();
   h.step(1);
-  EXPECT_EQ(scenes::currentName(), runFlow::kMenuScene);
+  EXPECT_EQ(scenes::currentName(), "menu");
   EXPECT_EQ(teardownCount(), before + 2);
 }
 
@@ -122,7 +122,7 @@ TEST_F(Flow, ARestartOrBackDuringTheLevelChangeTearsDownOnce) {
     h.runFor(2500);
     EXPECT_EQ(teardownCount(), before + 1) << viaBack;
     if (viaBack) {
-      EXPECT_EQ(scenes::currentName(), runFlow::kMenuScene);
+      EXPECT_EQ(scenes::currentName(), "menu");
       EXPECT_FALSE(currentLevel());
     } else {
       ASSERT_TRUE(next);

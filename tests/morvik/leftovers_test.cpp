@@ -53,7 +53,7 @@ TEST_F(MorvikTest, TheSplashSkipsToItsSceneAndTheDebugStartPrintsItsBanner) {
   EXPECT_EQ(leftovers::globalsUnit::values.skipIntro, "menu");
   engine::scenes::gotoScene(leftovers::kSplashScene);
   h.step(3);
-  EXPECT_EQ(engine::scenes::currentName(), runFlow::kMenuScene);
+  EXPECT_EQ(engine::scenes::currentName(), "menu");
   leftovers::globalsUnit::values.skipIntro.reset();
 }
 
@@ -71,7 +71,7 @@ TEST_F(MorvikTest, WithoutASkipTheSplashPlaysAndLeavesAt4000ms) {
   h.runFor(2900);
   EXPECT_EQ(engine::scenes::currentName(), leftovers::kSplashScene);
   h.runFor(100);
-  EXPECT_EQ(engine::scenes::currentName(), runFlow::kMenuScene);
+  EXPECT_EQ(engine::scenes::currentName(), "menu");
 }
 
 TEST_F(MorvikTest, TheSoundUnitSaysWhenNoChannelIsFree) {

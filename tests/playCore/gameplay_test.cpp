@@ -243,7 +243,7 @@ TEST_F(GameplayTest, FromTheFourthLevelTheStagedGameOverFollowsUnlessARestartCam
 
 TEST_F(GameplayTest, WithoutAStagedGameOverTheFourthLevelsDeathLandsOnTheMenu) {
   scenes::reset();
-  gameplay::define();
+  runflowtest::defineScenes();
   runFlow::defineStandIns();
   playAt(4, levels(101, 5));
   harness.runFor(1000);

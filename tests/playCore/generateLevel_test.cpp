@@ -82,7 +82,7 @@ TEST_F(BuilderTest, SkippedRecordsNeitherTakeAPlaceNorShiftLinks) {
   ObjectRecord first = record("shortPlatform");
   first.linkedTo = std::vector<int>{3, 2, 9};
   setLevel(1, {first, record("bumper"), record("longPlatform"), record("sign"), record("xlongPlatform")});
-  ASSERT_FALSE(objectData::find("sign")->build);  // a kind the catalogue never builds
+  objectData::data["sign"].build = nullptr;  // a kind with no build
 
   auto b = generateLevel::generate(1);
   ASSERT_EQ(gameVars.levelObjects.size(), 3u);
