@@ -33,6 +33,7 @@
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"
+#include "support/programFixture.h"
 
 using nlohmann::json;
 
@@ -62,52 +63,14 @@ struct Observed {
   int launches = 0;
 };
 
-class Replay : public ::testing::Test {
+class Replay : public support::ProgramTest {
  protected:
-  void SetUp() override {
-    docs_ = (std::filesystem::path(::testing::TempDir()) / ("tumbit-replay-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(docs_);
-    forget();
-  }
+  Replay() : ProgramTest("replay") {}
   void TearDown() override {
     if (watcher_) engine::enterFrame::remove(watcher_);
-    program_.reset();
-    forget();
-    engine::storage::setDocumentsDirectory("");
-    std::filesystem::remove_all(docs_);
+    ProgramTest::TearDown();
   }
-  static void forget() {
-    support::resetEngine();
-    engine::log::setEcho(false);
-    support::forgetFoundationUnits();
-    gameLogic = GameLogic{};
-  }
-
-  void start(const std::string& run) {
-    auto parsed = game::parseOptions({"--headless", "--documents", docs_, "--run", run});
-    ASSERT_EQ(parsed.error, "");
-    program_ = std::make_unique<game::Program>(parsed.options);
-    ASSERT_TRUE(program_->start());
-    player_ = std::make_unique<AutoPlayer>([this](int n) { program_->app().step(n); });
-  }
-  void step(int n = 1) { program_->app().step(n); }
-  bool stepUntil(const std::function<bool()>& pred, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (pred()) return true;
-      step();
-    }
-    return pred();
-  }
-  bool levelBuilt(int place) {
-    return stepUntil(
-        [&] {
-          if (gameVars.runCount != place || int(gameVars.levelOrder.size()) < place) return false;
-          if (gameVars.generatedLevel != gameVars.levelOrder[size_t(place - 1)]) return false;
-          auto view = support::readLevel();
-          return view.hero && !view.hero->isDead && !view.hero->completed;
-        },
-        60 * 15);
-  }
+  void start(const std::string& run) { ASSERT_TRUE(startRun(run)); }
   player::PlayerPtr hero() const { return player::from(gameVars.player.lock()); }
 
   // Plays level `id` back (from its file, or entry `place` of `run` when
@@ -231,9 +194,6 @@ class Replay : public ::testing::Test {
     }
   }
 
-  std::string docs_;
-  std::unique_ptr<game::Program> program_;
-  std::unique_ptr<AutoPlayer> player_;
   engine::enterFrame::Id watcher_ = 0;
 };
 

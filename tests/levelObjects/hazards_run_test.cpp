@@ -21,14 +21,15 @@
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"
-#include "programFixture.h"
+#include "support/programFixture.h"
 
 namespace {
 
 using support::AutoPlayer;
 
-class HazardLevels : public programTesting::ProgramRun {
+class HazardLevels : public support::ProgramTest {
  protected:
+  HazardLevels() : ProgramTest("hazards") {}
   bool builtWithHero(int id) {
     return stepUntil(
         [&] {
@@ -49,8 +50,8 @@ bool isProblem(const std::string& line) {
 }
 
 TEST_F(HazardLevels, EachTestLevelBuildsAndPlaysForFiveSeconds) {
-  startProgram("2:4");
-  AutoPlayer player([this](int n) { step(n); });
+  ASSERT_TRUE(startRun("2:4"));
+  AutoPlayer& player = *player_;
   ASSERT_TRUE(stepUntil([] { return gameVars.levelOrder.size() == 5; }, 60 * 10));
   const std::vector<int> order = gameVars.levelOrder;
   EXPECT_EQ(order, (std::vector<int>{321, 322, 323, 324, 325}));

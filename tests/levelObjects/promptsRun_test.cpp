@@ -29,6 +29,7 @@
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"
+#include "support/programFixture.h"
 
 namespace {
 
@@ -51,46 +52,11 @@ std::string complaints() {
   return s;
 }
 
-class PromptLevels : public ::testing::Test {
+class PromptLevels : public support::ProgramTest {
  protected:
-  void SetUp() override {
-    docs_ = (std::filesystem::path(::testing::TempDir()) / ("tumbit-prompts-" + std::to_string(::getpid()))).string();
-    std::filesystem::remove_all(docs_);
-    forget();
-  }
-  void TearDown() override {
-    program_.reset();
-    forget();
-    engine::storage::setDocumentsDirectory("");
-    std::filesystem::remove_all(docs_);
-  }
-  static void forget() {
-    support::resetEngine();
-    engine::log::setEcho(false);
-    support::forgetFoundationUnits();
-    gameLogic = GameLogic{};
-  }
-  bool start(const std::string& run, std::vector<std::string> extra = {"--headless"}) {
-    std::vector<std::string> args = extra;
-    for (const std::string& a : {std::string("--documents"), docs_, std::string("--run"), run}) args.push_back(a);
-    auto parsed = game::parseOptions(args);
-    EXPECT_EQ(parsed.error, "");
-    program_ = std::make_unique<game::Program>(parsed.options);
-    if (!program_->start()) return false;
-    player_ = std::make_unique<AutoPlayer>([this](int n) { program_->app().step(n); });
-    return true;
-  }
-  void step(int n = 1) { program_->app().step(n); }
-  bool levelBuilt(int place) {
-    for (int i = 0; i < 60 * 15; ++i) {
-      if (gameVars.runCount == place && int(gameVars.levelOrder.size()) >= place &&
-          gameVars.generatedLevel == gameVars.levelOrder[size_t(place - 1)]) {
-        auto view = support::readLevel();
-        if (view.hero && !view.hero->isDead && !view.hero->completed) return true;
-      }
-      step();
-    }
-    return false;
+  PromptLevels() : ProgramTest("prompts") {}
+  bool start(const std::string& run, std::vector<std::string> backend = {"--headless"}) {
+    return startRun(run, std::move(backend));
   }
   void playRun(const std::vector<int>& levels) {
     for (int place = 1; place <= int(levels.size()); ++place) {
@@ -101,10 +67,6 @@ class PromptLevels : public ::testing::Test {
       if (outcome != AutoPlayer::Outcome::won) return;
     }
   }
-
-  std::string docs_;
-  std::unique_ptr<game::Program> program_;
-  std::unique_ptr<AutoPlayer> player_;
 };
 
 TEST_F(PromptLevels, TheTestLevelsOfStageTwoRunSixPlayThrough) {
@@ -157,6 +119,7 @@ TEST_P(PromptPictures, TheDarkTorchLevelAndATutorialLevelAreDrawn) {
     auto pixels = engine::display::readPixels();
     ASSERT_GT(pixels.width, 0);
     ASSERT_TRUE(engine::display::savePng(pixels, path)) << path;
+    player_.reset();
     program_.reset();
     forget();
   }

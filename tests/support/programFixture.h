@@ -36,6 +36,7 @@ class ProgramTest : public ::testing::Test {
     forget();
   }
   void TearDown() override {
+    player_.reset();
     program_.reset();
     forget();
     engine::storage::setDocumentsDirectory("");
@@ -49,14 +50,29 @@ class ProgramTest : public ::testing::Test {
     gameLogic = GameLogic{};
   }
 
-  // Starts the program headless on the folder, with these further arguments.
-  void start(std::vector<std::string> args = {}) {
-    std::vector<std::string> all = {"--headless", "--documents", docs_};
+  // Starts the program on the folder, headless unless `backend` says
+  // otherwise (say {"--offscreen", "--width", "854", "--height", "480"}),
+  // with these further arguments. False (and a failure) when it cannot.
+  bool launch(const std::vector<std::string>& args, std::vector<std::string> backend = {"--headless"}) {
+    std::vector<std::string> all = std::move(backend);
+    all.push_back("--documents");
+    all.push_back(docs_);
     all.insert(all.end(), args.begin(), args.end());
     auto parsed = game::parseOptions(all);
-    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.error, "");
+    if (!parsed.error.empty()) return false;
     program_ = std::make_unique<game::Program>(parsed.options);
-    ASSERT_TRUE(program_->start());
+    const bool started = program_->start();
+    EXPECT_TRUE(started);
+    return started;
+  }
+  void start(const std::vector<std::string>& args = {}) { ASSERT_TRUE(launch(args)); }
+  // The program started on a run (--run STAGE:RUN), with the small player
+  // program of tests/support to play it.
+  bool startRun(const std::string& run, std::vector<std::string> backend = {"--headless"}) {
+    if (!launch({"--run", run}, std::move(backend))) return false;
+    player_ = std::make_unique<AutoPlayer>([this](int n) { program_->app().step(n); });
+    return true;
   }
   void step(int n = 1) { program_->app().step(n); }
   bool stepUntil(const std::function<bool()>& pred, int maxFrames) {
@@ -81,6 +97,7 @@ class ProgramTest : public ::testing::Test {
   std::string tag_;
   std::string docs_;
   std::unique_ptr<game::Program> program_;
+  std::unique_ptr<AutoPlayer> player_;
 };
 
 }  // namespace support
