@@ -127,40 +127,12 @@ TEST_F(Markers, TheClockIsSeenOnlyInAHardcoreRunAndOnlyOnce) {
 }
 
 // Through the level builder: its placing and its landing links.
-class BuiltMarkers : public Markers {
+class BuiltMarkers : public kindsTesting::BuiltLevel<Markers> {
  protected:
-  void SetUp() override {
-    Markers::SetUp();
-    objectData::init();
-    levelData::data.clear();
-  }
-  void TearDown() override {
-    if (builder) builder->destroy();
-    builder.reset();
-    levelData::data.clear();
-    objectData::init();
-    Markers::TearDown();
-  }
   void level(ObjectList objects) {
-    LevelRecord r;
-    r.id = "1";
-    r.time = "10";
-    r.rank = "-1";
-    r.data = std::move(objects);
-    gameVars.levelData[1] = std::move(r);
-    levelData::init();
-    builder = generateLevel::generate(1);
-    builder->setGroup(groups::get().background);
+    BuiltLevel::level(std::move(objects));
     harness.step(3);  // the first init and placing
   }
-  static ObjectRecord at(const std::string& kind, double x, double y, std::optional<std::vector<int>> links = {}) {
-    ObjectRecord r;
-    r.kind = kind;
-    r.pos = {x, y};
-    r.linkedTo = std::move(links);
-    return r;
-  }
-  LevelBuilderPtr builder;
 };
 
 TEST_F(BuiltMarkers, ALandingOnALinkingObjectAimsTheCameraAtTheWeight) {

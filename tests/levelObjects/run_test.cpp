@@ -164,12 +164,7 @@ TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors
   ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{301, 302, 303, 304, 305}));
   for (int id = 301; id <= 310; ++id) {
     SCOPED_TRACE("level " + std::to_string(id));
-    ASSERT_TRUE(stepUntil(
-        [&] {
-          auto view = support::readLevel();
-          return gameVars.generatedLevel == id && view.hero && !view.hero->isDead && !view.hero->completed;
-        },
-        60 * 15));
+    ASSERT_TRUE(levelShown(id));
     const size_t logged = engine::log::lines().size();
     step(60);
     for (const auto& o : gameVars.levelObjects) {
@@ -190,26 +185,14 @@ TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors
 
     // What comes next, whichever way this level ends.
     gameVars.levelOrder.assign(10, id < 310 ? id + 1 : 301);
-    const long until = program_->app().frameNumber() + 5 * 60;
-    auto outcome = AutoPlayer::Outcome::stuck;
-    while (program_->app().frameNumber() < until && outcome == AutoPlayer::Outcome::stuck) {
-      outcome = player_->playLevel(1);
-      if (outcome == AutoPlayer::Outcome::stuck) step(30);
-    }
-    const auto& lines = engine::log::lines();
-    for (size_t i = std::min(logged, lines.size()); i < lines.size(); ++i)
-      for (const char* bad : {"rror", "issing", "not loaded", "nknown", "lacks"})
-        EXPECT_EQ(lines[i].find(bad), std::string::npos) << "logged: " << lines[i];
+    const auto outcome = playFor(5 * 60);
+    expectNoneLogged(logged, {"rror", "issing", "not loaded", "nknown", "lacks"});
     std::printf("level %d: %s%s\n", id,
                 outcome == AutoPlayer::Outcome::won ? "won" : outcome == AutoPlayer::Outcome::died ? "died" : "played",
                 joined(player_->trace).c_str());
     player_->trace.clear();
     if (id == 310) break;
-    if (outcome == AutoPlayer::Outcome::won) continue;
-    view = support::readLevel();
-    if (view.hero && !view.hero->isDead) levelObject::call(view.hero->die, *view.hero, false, false);
-    step(90);
-    engine::input::injectTap(float(globals::C.x), float(globals::C.y));
+    if (outcome != AutoPlayer::Outcome::won) dieAndRestart();
   }
 }
 
@@ -372,31 +355,14 @@ TEST_F(RunFromStart, TheHazardTestLevelsPlayWithoutErrors) {
   ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{331, 332, 333, 334, 335}));
   for (int id = 331; id <= 335; ++id) {
     SCOPED_TRACE("level " + std::to_string(id));
-    ASSERT_TRUE(stepUntil(
-        [&] {
-          auto view = support::readLevel();
-          return gameVars.generatedLevel == id && view.hero && !view.hero->isDead && !view.hero->completed;
-        },
-        60 * 15));
+    ASSERT_TRUE(levelShown(id));
     const size_t logged = engine::log::lines().size();
     gameVars.levelOrder.assign(10, id < 335 ? id + 1 : 331);
-    const long until = program_->app().frameNumber() + 5 * 60;
-    auto outcome = AutoPlayer::Outcome::stuck;
-    while (program_->app().frameNumber() < until && outcome == AutoPlayer::Outcome::stuck) {
-      outcome = player_->playLevel(1);
-      if (outcome == AutoPlayer::Outcome::stuck) step(30);
-    }
-    const auto& lines = engine::log::lines();
-    for (size_t i = std::min(logged, lines.size()); i < lines.size(); ++i)
-      for (const char* bad : {"rror", "not found", "skipped", "no kill zones", "WRONG ORDER", "nknown"})
-        EXPECT_EQ(lines[i].find(bad), std::string::npos) << "logged: " << lines[i];
+    const auto outcome = playFor(5 * 60);
+    expectNoneLogged(logged, {"rror", "not found", "skipped", "no kill zones", "WRONG ORDER", "nknown"});
     player_->trace.clear();
     if (id == 335) break;
-    if (outcome == AutoPlayer::Outcome::won) continue;
-    auto view = support::readLevel();
-    if (view.hero && !view.hero->isDead) levelObject::call(view.hero->die, *view.hero, false, false);
-    step(90);
-    engine::input::injectTap(float(globals::C.x), float(globals::C.y));
+    if (outcome != AutoPlayer::Outcome::won) dieAndRestart();
   }
 }
 
