@@ -6,7 +6,7 @@
 #include "foundation/languages.h"
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 #include "frontEnd/uiParts.h"
 
 namespace musicPlayer {
@@ -116,7 +116,7 @@ bool MusicPlayer::onTitleTouch(engine::TouchEvent& e) {
       init();
       sounds::stopMenuMusic();
       engine::timers::performWithDelay(shared_from_this(), kRestartMusicMs, [] { sounds::startMenuMusic(); });
-      pieceSounds::play("clickDown");
+      menuSounds::play("clickDown");
       break;
     }
     case engine::TouchPhase::ended:
@@ -124,7 +124,7 @@ bool MusicPlayer::onTitleTouch(engine::TouchEvent& e) {
       engine::input::setFocus(nullptr, e.id);
       if (!titlePressed_) break;
       titlePressed_ = false;
-      if (e.phase == engine::TouchPhase::ended) pieceSounds::play("clickUp");
+      if (e.phase == engine::TouchPhase::ended) menuSounds::play("clickUp");
       titleGroup_->setY(0);
       break;
     case engine::TouchPhase::moved:
@@ -140,7 +140,7 @@ bool MusicPlayer::onShuffleTouch(engine::TouchEvent& e) {
       engine::input::setFocus(shuffleGroup_, e.id);
       shufflePressed_ = true;
       shuffleGroup_->setY(kSink);
-      pieceSounds::play("clickDown");
+      menuSounds::play("clickDown");
       break;
     case engine::TouchPhase::ended:
       engine::input::setFocus(nullptr, e.id);
@@ -150,7 +150,7 @@ bool MusicPlayer::onShuffleTouch(engine::TouchEvent& e) {
       playerData.settings.set("shuffleMusic", gameVars.shuffleMusic);
       playerData.settings.save();
       shuffleIcon_->setFrame(gameVars.shuffleMusic ? 2 : 1);
-      pieceSounds::play("clickUp");
+      menuSounds::play("clickUp");
       shuffleGroup_->setY(0);
       break;
     case engine::TouchPhase::cancelled:

@@ -7,7 +7,7 @@
 #include "foundation/globals.h"
 #include "foundation/pellwick_analytics.h"
 #include "foundation/playerData.h"
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 #include "frontEnd/runProgress.h"
 
 namespace runButton {
@@ -92,9 +92,9 @@ bool RunButton::onTouch(engine::TouchEvent& e) {
       pressed_ = true;
       inner_->setY(kSink);
       if (auto fn = options_.fnc) fn();
-      pieceSounds::play("clickDown");
+      menuSounds::play("clickDown");
       if (timesClicked > 0) {
-        pieceSounds::playJump();
+        menuSounds::playJump();
         if (auto fn = options_.onPress) fn();
       }
       break;
@@ -103,7 +103,7 @@ bool RunButton::onTouch(engine::TouchEvent& e) {
       engine::input::setFocus(nullptr, e.id);
       if (!pressed_) break;
       pressed_ = false;
-      pieceSounds::play("clickUp");
+      menuSounds::play("clickUp");
       inner_->setY(0);
       ++timesClicked;
       if (timesClicked > 1 && !doubleClicked) {
@@ -167,7 +167,7 @@ void RunButton::unlock(double delay) {
   engine::timers::performWithDelay(shared_from_this(), delay, [weak] {
     auto t = weak.lock();
     if (!t) return;
-    pieceSounds::play("unlock01");
+    menuSounds::play("unlock01");
     t->lock_->setFrame(2);
     for (auto* icon : {&t->complete_, &t->parIcon_, &t->pickup_}) icon->icon->setVisible(true);
     t->number_->setAlpha(1);

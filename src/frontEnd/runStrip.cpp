@@ -10,7 +10,7 @@
 #include "foundation/languages.h"
 #include "foundation/playerData.h"
 #include "foundation/spriteManager.h"
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 #include "frontEnd/uiParts.h"
 
 namespace runStrip {
@@ -107,7 +107,7 @@ bool RunStrip::onReplayTouch(engine::TouchEvent& e) {
       engine::input::setFocus(replayButton, e.id);
       b.pressed = true;
       b.icon->setY(kReplaySink);
-      pieceSounds::play("clickDown");
+      menuSounds::play("clickDown");
       break;
     case engine::TouchPhase::ended: {
       engine::input::setFocus(nullptr, e.id);
@@ -321,7 +321,7 @@ void RunStrip::squatTumbit() {
     l->setSequence("squat");
     l->play();
   }
-  pieceSounds::play(engine::random::intRange(1, 2) == 1 ? "squat01" : "squat02");
+  menuSounds::play(engine::random::intRange(1, 2) == 1 ? "squat01" : "squat02");
 }
 
 void RunStrip::jumpTumbit() {

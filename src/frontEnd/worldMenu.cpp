@@ -18,7 +18,7 @@
 #include "foundation/playerData.h"
 #include "foundation/startup.h"
 #include "frontEnd/laterUnits.h"
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 #include "frontEnd/unlocked.h"
 #include "playCore/gameLogic.h"
 
@@ -92,8 +92,8 @@ void blink(const std::shared_ptr<void>& owner, std::vector<engine::NodePtr> node
 void tilePressed(int timesClicked) {
   if (timesClicked > 0)
     if (auto f = runStrip::squatTumbit) f();
-  pieceSounds::play("clickDown");
-  if (timesClicked != 0) pieceSounds::playJump();
+  menuSounds::play("clickDown");
+  if (timesClicked != 0) menuSounds::playJump();
 }
 
 display::SpritePtr lockSprite(const engine::GroupPtr& parent) { return uiParts::uiSprite(parent, std::vector<std::string>{"lock", "lockOpen"}); }
@@ -127,7 +127,7 @@ void Veil::close() {
 }
 
 void Veil::open() {
-  pieceSounds::play("unlock01");
+  menuSounds::play("unlock01");
   lock->setFrame(2);
   auto self = shared_from_this();
   std::weak_ptr<Veil> weak = std::static_pointer_cast<Veil>(self);
@@ -283,10 +283,10 @@ void WorldMenu::build() {
       if (!m->pressTouch(e, m->tutorialPanel->panel, m->tutorialPanel->inner, kPlaySink, m->tutorialPressed_)) return true;
       if (began) {
         if (auto f = runStrip::squatTumbit) f();
-        pieceSounds::play("clickDown");
+        menuSounds::play("clickDown");
       } else {
-        pieceSounds::playJump();
-        pieceSounds::play("clickUp");
+        menuSounds::playJump();
+        menuSounds::play("clickUp");
         if (auto f = runStrip::jumpTumbit) f();
         m->startSelectedRun();  // the tutorial needs no credits
       }
@@ -569,7 +569,7 @@ void WorldMenu::wireTouches() {
         return true;
       }
       if (!m->hasCredits()) return true;
-      pieceSounds::play("clickUp");
+      menuSounds::play("clickUp");
       if (++b.timesClicked > 1) {
         m->startSelectedRun();
         if (auto f = runStrip::jumpTumbit) f();
@@ -589,7 +589,7 @@ void WorldMenu::wireTouches() {
         tilePressed(h.timesClicked);
         return true;
       }
-      pieceSounds::play("clickUp");
+      menuSounds::play("clickUp");
       if (++h.timesClicked > 1 && m->hasCredits()) {
         gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = true;
         m->startSelectedRun();
@@ -618,13 +618,13 @@ bool WorldMenu::onPlayTouch(engine::TouchEvent& e) {
   const bool began = e.phase == engine::TouchPhase::began;
   if (!pressTouch(e, strip->playButton, strip->playButton->inner, kPlaySink, playPressed_)) return true;
   if (began) {
-    pieceSounds::play("clickDown");
+    menuSounds::play("clickDown");
     if (hasCredits())
       if (auto f = runStrip::squatTumbit) f();
     return true;
   }
-  pieceSounds::playJump();
-  pieceSounds::play("clickUp");
+  menuSounds::playJump();
+  menuSounds::play("clickUp");
   if (!hasCredits()) return true;
   if (gameVars.activeRun == kHardcoreRun)
     gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = true;
@@ -892,7 +892,7 @@ void flashStripIcon(const runStrip::RunStripPtr& strip, runStrip::ResultIcon run
   icon.flashTimer1 = timers::performWithDelay(strip, delay, [weak, which, snd, bg] {
     auto s = weak.lock();
     if (!s) return;
-    if (!snd.empty()) pieceSounds::play(snd);
+    if (!snd.empty()) menuSounds::play(snd);
     ((*s).*which).flashTimer2 = timers::performWithDelay(s, uiParts::kFlashToggleMs, [weak, which, bg] {
       auto s2 = weak.lock();
       if (!s2) return;
@@ -943,7 +943,7 @@ void WorldMenu::unlockNextStage() {
   nextLock->setFrame(2);
   nextArrow->setVisible(true);
   nextPlaceholder->setVisible(false);
-  pieceSounds::play("unlock01");
+  menuSounds::play("unlock01");
   hopAndDrop(shared_from_this(), {nextLock}, nextLock->y());
   nextLock->setVisible(true);  // hidden by the hop's end
   std::weak_ptr<WorldMenu> weak = std::static_pointer_cast<WorldMenu>(shared_from_this());
@@ -1043,7 +1043,7 @@ void WorldMenu::sequence() {
   if (iconsOn == 3 && anyNews) {
     T += kSweepAfterMs;
     at(T, "sweep", [this] {
-      pieceSounds::play("complete02");
+      menuSounds::play("complete02");
       strip->sweep();
     });
   }

@@ -5,7 +5,7 @@
 #include "engine/time/timers.h"
 #include "frontEnd/hardcoreChunk.h"
 #include "frontEnd/hardcoreProgress.h"
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 #include "frontEnd/runButton.h"
 #include "frontEndFixture.h"
 
@@ -20,10 +20,10 @@ class TileTest : public frontendtest::FrontEndTest {
   void SetUp() override {
     FrontEndTest::SetUp();
     gameVars.activeWorld = 2;
-    pieceSounds::setPlayer([this](std::string_view n) { played.push_back(std::string(n)); });
+    menuSounds::setPlayer([this](std::string_view n) { played.push_back(std::string(n)); });
   }
   void TearDown() override {
-    pieceSounds::setPlayer(nullptr);
+    menuSounds::setPlayer(nullptr);
     FrontEndTest::TearDown();
   }
 

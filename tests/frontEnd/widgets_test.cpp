@@ -5,7 +5,7 @@
 #include "foundation/composerTransition.h"
 #include "foundation/sounds.h"
 #include "frontEnd/musicPlayer.h"
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 #include "frontEnd/runButton.h"
 #include "frontEnd/runStrip.h"
 #include "frontEnd/tutorialButton.h"
@@ -21,10 +21,10 @@ class WidgetTest : public frontendtest::FrontEndTest {
  protected:
   void SetUp() override {
     FrontEndTest::SetUp();
-    pieceSounds::setPlayer([this](std::string_view n) { played.push_back(std::string(n)); });
+    menuSounds::setPlayer([this](std::string_view n) { played.push_back(std::string(n)); });
   }
   void TearDown() override {
-    pieceSounds::setPlayer(nullptr);
+    menuSounds::setPlayer(nullptr);
     composerTransition::reset();
     FrontEndTest::TearDown();
   }

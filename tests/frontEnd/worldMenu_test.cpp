@@ -16,7 +16,7 @@
 #include "engine/time/tweens.h"
 #include "foundation/composerTransition.h"
 #include "frontEnd/laterUnits.h"
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 #include "frontEnd/worldMenu.h"
 #include "frontEndFixture.h"
 #include "playCore/gameLogic.h"
@@ -42,14 +42,14 @@ class WorldMenuTest : public frontendtest::FrontEndTest {
     worldMenu::defineScene();
     for (const char* s : {"menu", "gameplay", "video"}) scenes::define(s, scenes::Handlers{});
     gameLogic.initRun = [this](const std::vector<int>& levels, bool, bool) { runs.push_back(levels); };
-    pieceSounds::setPlayer([this](std::string_view n) { played.push_back(std::string(n)); });
+    menuSounds::setPlayer([this](std::string_view n) { played.push_back(std::string(n)); });
     playerData.settings.set("completedTutorial", true);
   }
   void TearDown() override {
     if (auto m = worldMenu::current()) m->destroy();
     scenes::reset();
     gameLogic.initRun = nullptr;
-    pieceSounds::setPlayer({});
+    menuSounds::setPlayer({});
     globals::gameSettings.testRun.reset();
     globals::gameSettings.allRunsUnlocked = false;
     globals::Platform.hasController = false;

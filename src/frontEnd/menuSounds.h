@@ -1,4 +1,4 @@
-// pieceSounds: how the stage-screen pieces make their sounds (clicks, jumps,
+// menuSounds: how the stage-screen pieces make their sounds (clicks, jumps,
 // unlocks). By default straight to the sound unit with its usual random
 // pitch; tests record through setPlayer to see what a press played, or that
 // it played nothing.
@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-namespace pieceSounds {
+namespace menuSounds {
 
 using Player = std::function<void(std::string_view name)>;
 // Empty: back to the sound unit.
@@ -15,4 +15,4 @@ void play(std::string_view name);
 // "jump010" followed by a random number from 1 to 3.
 void playJump();
 
-}  // namespace pieceSounds
+}  // namespace menuSounds

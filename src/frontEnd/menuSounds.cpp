@@ -1,11 +1,11 @@
-#include "frontEnd/pieceSounds.h"
+#include "frontEnd/menuSounds.h"
 
 #include <string>
 
 #include "engine/core/random.h"
 #include "foundation/sounds.h"
 
-namespace pieceSounds {
+namespace menuSounds {
 namespace {
 Player g_player;
 }
@@ -22,4 +22,4 @@ void play(std::string_view name) {
 
 void playJump() { play("jump010" + std::to_string(engine::random::intRange(1, 3))); }
 
-}  // namespace pieceSounds
+}  // namespace menuSounds
