@@ -89,6 +89,10 @@ inline int fr = 1;
 inline double dt = 1;
 // The current screen's back action (Escape, the B key, a controller's back).
 inline std::function<void()> backButtonFunction;
+// Set by the settings overlay while the stored graphics level asks for the
+// other frame rate than the one running (fps): the next close of the overlay
+// recommends a restart. Program-wide, so a later overlay asks again.
+inline bool fpsChange = false;
 
 // Reads the screen metrics from the engine and fills the screen globals.
 void updateScreen();

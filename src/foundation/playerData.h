@@ -45,13 +45,17 @@
 
 // One row of the settings screen's option table.
 struct SettingsOption {
-  std::string kind;         // "levels" (0 to 3) or "toggle" (0 or 1)
+  std::string kind;         // "levels" (0 to 3), "toggle" (0 or 1) or "triple" (shown, never stepped)
   std::string varToChange;  // the settings key
   std::string title1, title2;  // phrase keys of the two label lines
   int defaultValue = 0;
   bool assist = false;          // shown among the assist options
   bool invertedLevels = false;  // the level counts down when tapped
   bool isSpecialLanguage = false;  // set by the settings screen for its language
+  // No standard row sets these three.
+  bool noBack = false;   // the control's box is transparent
+  bool noText = false;   // the control has no labels
+  bool hqMusic = false;  // switching the toggle on asks for the music download
 };
 
 struct PlayerData {

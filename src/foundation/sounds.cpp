@@ -1,6 +1,7 @@
 #include "foundation/sounds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -20,7 +21,7 @@ namespace {
 namespace audio = engine::audio;
 
 constexpr const char* kEffectExtension = ".ogg";
-constexpr const char* kMusicExtension = ".ogg";
+constexpr const char* kMusicExtension = kMusicFileExtension;
 constexpr const char* kMusicTag = "sounds.music";
 
 // Every effect of the bank from loadSounds on: its file, and its sound once
@@ -133,6 +134,16 @@ std::string effectPath(std::string_view name) { return "sounds/" + std::string(n
 
 std::string musicPath(std::string_view fileName) {
   return "music/" + globals::musicFolder + "/" + std::string(fileName) + kMusicExtension;
+}
+
+std::optional<std::string> hqFileFor(std::string_view track) {
+  // "NN_" comes off only as a whole: two digits and an underscore.
+  if (track.size() > 3 && std::isdigit(static_cast<unsigned char>(track[0])) &&
+      std::isdigit(static_cast<unsigned char>(track[1])) && track[2] == '_')
+    track.remove_prefix(3);
+  for (const char* f : hqMusicFiles)
+    if (track == f) return std::string(f) + kMusicFileExtension;
+  return std::nullopt;
 }
 
 std::string menuMusicPath(std::string_view track) {
@@ -262,12 +273,10 @@ void playMusic(bool forceNew) {
     g_gameplayTrackLoaded = true;
     release(musicTrack);
     std::string path;
-    if (globals::gameSettings.hqMusic) {
-      auto doc = engine::storage::pathFor(file + kMusicExtension, engine::storage::Root::documents);
-      path = doc ? *doc : file + kMusicExtension;
-    } else {
-      path = resourcePath(musicPath(file));
-    }
+    std::optional<std::string> hq;
+    if (globals::gameSettings.hqMusic)
+      if (auto name = hqFileFor(file)) hq = engine::storage::pathFor(*name, engine::storage::Root::documents);
+    path = hq ? *hq : resourcePath(musicPath(file));
     musicTrack = audio::loadStream(path);
     changeMenuTrack(1);
     stopMenuMusic();

@@ -22,8 +22,9 @@
 //   menu stem  "music/" musicFolder "/menu/" track "_world.ogg", streamed
 //   others     "music/" musicFolder "/intro.ogg", "/morvik.ogg"; the credits
 //              play track 13 "13_credits"
-// With high-quality music on, the gameplay track is the track's file name +
-// ".ogg" in the documents directory instead.
+// With high-quality music on, a track that has a high-quality file (see
+// hqMusicFiles below) streams that file from the documents directory
+// instead; a track without one keeps its normal stream.
 //
 // Stored settings go through settingsLink: "bgMusic", "sfx" (read),
 // "currentTrack", "unlockedTracks" (read, written and saved), and best times
@@ -59,6 +60,21 @@ inline constexpr double kLoadDelayMs = 500, kMusicStartDelayMs = 100;
 inline const std::array<std::string, kTrackCount> trackList = {
     "01_reboot", "02_drumgeon", "03_bees", "04_rainbow_thumbs", "05_creeper", "06_paris", "07_speed_running",
     "08_run", "09_drifter", "10_forgotten", "11_the_eyes_that_follow", "12_kielder", "13_credits"};
+// The high-quality music files, in the order the music download fetches
+// them (frontEnd/musicDownload.h), without their extension: the mixer plays
+// OGG, so they are fetched and stored with kMusicFileExtension. A track
+// plays the file named as the track without its "NN_" prefix
+// ("07_speed_running" plays "speed_running"); tracks whose name is not here
+// ("01_reboot") have no high-quality file. This is the one table both the
+// download and playMusic read.
+inline constexpr const char* kMusicFileExtension = ".ogg";
+inline constexpr std::array<const char*, 16> hqMusicFiles = {
+    "rails", "q0rr1n", "console", "nanobytes", "forgotten", "speed_running", "run", "the_eyes_that_follow",
+    "paris", "bees", "creeper", "the_end", "kielder", "intro", "credits", "morvik"};
+// The documents-directory file name of a track's high-quality file
+// ("07_speed_running" -> "speed_running.ogg"); nothing for a track without one.
+std::optional<std::string> hqFileFor(std::string_view track);
+
 // Per stage, the counts of runs with a best time at which a track unlocks.
 inline const std::array<std::vector<int>, 5> trackUnlockThresholds = {
     std::vector<int>{1, 4, 8, 10}, std::vector<int>{5, 10}, std::vector<int>{5, 10}, std::vector<int>{5, 10},

@@ -1,9 +1,5 @@
 #include "frontEnd/laterUnits.h"
 
-namespace settings {
-std::shared_ptr<Overlay> open(std::function<void()>) { return nullptr; }
-}  // namespace settings
-
 namespace videoIndex {
 namespace {
 int resets = 0;

@@ -2,8 +2,6 @@
 // screen calls that are not built yet. Each answers the way "not there"
 // should look to a player and goes when its real unit arrives:
 //
-//   settings::open       the settings and statistics screens: answers no
-//                        overlay, so the settings button does nothing;
 //   videoIndex           the intermission videos: no video is ever due, and
 //                        clearing the seen flags has nothing to clear (it
 //                        counts the calls so the stage change can be seen
@@ -15,18 +13,6 @@
 #include <memory>
 
 #include "engine/core/node.h"
-
-namespace settings {
-// An overlay the opener plays its leave wipe over before calling show().
-class Overlay {
- public:
-  virtual ~Overlay() = default;
-  virtual void show() = 0;
-};
-// Builds the settings overlay hidden; nullptr while one is open (and, for
-// now, always).
-std::shared_ptr<Overlay> open(std::function<void()> onClose);
-}  // namespace settings
 
 namespace videoIndex {
 // True when the stage's intermission video is due; records it as seen.

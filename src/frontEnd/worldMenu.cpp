@@ -18,6 +18,7 @@
 #include "foundation/playerData.h"
 #include "foundation/startup.h"
 #include "frontEnd/laterUnits.h"
+#include "frontEnd/settings.h"
 #include "frontEnd/menuSounds.h"
 #include "frontEnd/unlocked.h"
 #include "playCore/gameLogic.h"

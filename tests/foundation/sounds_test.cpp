@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "engine/audio/audio.h"
@@ -336,6 +337,34 @@ TEST_F(SoundsTest, GameplayTrackResumesAfterTheMenusUnlessTheChoiceChanged) {
   stepMs(sounds::kMusicStartDelayMs);
   EXPECT_NE(audio::sourceOn(3), first);
   EXPECT_NE(audio::soundOn(3).name().find("02_drumgeon"), std::string::npos);
+}
+
+TEST_F(SoundsTest, HighQualityMusicPlaysTheTrackFileOfTheTable) {
+  struct Case {
+    const char* track;
+    std::optional<std::string> file;
+  } cases[] = {{"07_speed_running", "speed_running.ogg"}, {"11_the_eyes_that_follow", "the_eyes_that_follow.ogg"},
+               {"13_credits", "credits.ogg"}, {"01_reboot", std::nullopt}, {"speed_running", "speed_running.ogg"},
+               {"7_run", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(sounds::hqFileFor(c.track), c.file) << c.track;
+
+  const fs::path docs = resources / "documents";
+  writeWav(docs / "speed_running.ogg", 2000);
+  engine::storage::setDocumentsDirectory(docs.string());
+  globals::gameSettings.hqMusic = true;
+  settingsLink::set("unlockedTracks", 13);
+  settingsLink::set("currentTrack", 7);
+  sounds::playMusic();
+  stepMs(sounds::kMusicStartDelayMs);
+  ASSERT_TRUE(audio::isPlaying(3));
+  EXPECT_EQ(audio::soundOn(3).name(), (docs / "speed_running.ogg").string());
+  // A track with no high-quality file keeps its normal stream.
+  settingsLink::set("currentTrack", 1);
+  sounds::playMusic(true);
+  stepMs(sounds::kMusicStartDelayMs);
+  ASSERT_TRUE(audio::isPlaying(3));
+  EXPECT_EQ(audio::soundOn(3).name(), (resources / sounds::musicPath("01_reboot")).string());
+  engine::storage::setDocumentsDirectory("");
 }
 
 TEST_F(SoundsTest, ShuffleMovesOnAtTheNaturalEndOnly) {

@@ -17,6 +17,8 @@
 #include "foundation/composerTransition.h"
 #include "frontEnd/laterUnits.h"
 #include "frontEnd/menuSounds.h"
+#include "frontEnd/settings.h"
+#include "frontEnd/stats.h"
 #include "frontEnd/worldMenu.h"
 #include "frontEndFixture.h"
 #include "playCore/gameLogic.h"
@@ -141,6 +143,28 @@ TEST_F(WorldMenuTest, BackButtonGoesToThePreviousStageAndTheBackKeyToTheTitle) {
   EXPECT_EQ(scenes::currentName(), "menu");
   EXPECT_TRUE(m->isDestroyed());
   EXPECT_FALSE(globals::backButtonFunction);
+}
+
+TEST_F(WorldMenuTest, TheSettingsButtonOpensTheOverlayAndItsCloseGivesTheScreenBack) {
+  auto m = enter();
+  harness.runFor(1200);
+  press(m->settingsButton);
+  press(m->settingsButton);  // a double tap opens one overlay
+  harness.runFor(composerTransition::kOnLeaveMs + 20);
+  ASSERT_EQ(settings::instances(), 1);
+  auto overlay = std::dynamic_pointer_cast<settings::SettingsOverlay>(engine::stage()->children().back());
+  ASSERT_TRUE(overlay);
+  EXPECT_TRUE(overlay->isVisible()) << "shown once the stage screen's wipe covers it";
+  ASSERT_TRUE(globals::backButtonFunction);
+  globals::runBackButton();
+  EXPECT_EQ(settings::instances(), 0);
+  harness.runFor(50);
+  EXPECT_EQ(scenes::currentName(), worldMenu::kSceneName) << "the back key closed only the overlay";
+  // The stage screen has its back key again.
+  ASSERT_TRUE(globals::backButtonFunction);
+  globals::runBackButton();
+  harness.step(2);
+  EXPECT_EQ(scenes::currentName(), "menu");
 }
 
 TEST_F(WorldMenuTest, TheLastStageNeverShowsTheArrow) {
@@ -561,6 +585,42 @@ TEST_P(StageScreenshot, WritesTheStageScreen) {
   const std::string path = folder + "/stageScreen_" + GetParam().size + ".png";
   ASSERT_TRUE(h.screenshot(path)) << path;
   EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The settings overlay opened from the stage screen, and the statistics
+// overlay, as PNG pictures: settingsOverlay_<size>.png, statsOverlay_<size>.png.
+TEST_P(StageScreenshot, WritesTheOverlays) {
+  auto& h = harness;
+  if (!h.hasDisplay()) GTEST_SKIP() << "no GL driver for the offscreen back-end";
+  times(1, 1, 5);
+  playerData.deaths.set("total", 1234);
+  playerData.settings.set("playedLevels", 42);
+  scenes::gotoScene(worldMenu::kSceneName);
+  h.runFor(2500);
+  auto m = worldMenu::current();
+  ASSERT_NE(m, nullptr);
+  const char* dir = std::getenv("TUMBIT_SCREENSHOT_DIR");
+  const std::string folder = dir ? dir : std::string(TUMBIT_RESOURCE_DIR) + "/../screenshots";
+  std::filesystem::create_directories(folder);
+
+  press(m->settingsButton);
+  h.runFor(1200);
+  ASSERT_EQ(settings::instances(), 1);
+  const std::string settingsPath = folder + "/settingsOverlay_" + GetParam().size + ".png";
+  ASSERT_TRUE(h.screenshot(settingsPath)) << settingsPath;
+  globals::runBackButton();
+  h.runFor(100);
+
+  auto statsOverlay = stats::open({});
+  ASSERT_TRUE(statsOverlay);
+  statsOverlay->show();
+  h.runFor(stats::kTypingDelayMs + stats::kTypingStepMs * double(statsOverlay->valuesText().size()) + 100);
+  const std::string statsPath = folder + "/statsOverlay_" + GetParam().size + ".png";
+  ASSERT_TRUE(h.screenshot(statsPath)) << statsPath;
+  EXPECT_TRUE(std::filesystem::exists(settingsPath));
+  EXPECT_TRUE(std::filesystem::exists(statsPath));
+  globals::runBackButton();
+  h.runFor(50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StageScreenshot, ::testing::Values(Shot{"320x480", 320, 480}, Shot{"854x480", 854, 480}),

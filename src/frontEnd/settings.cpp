@@ -1,0 +1,221 @@
+#include "frontEnd/settings.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/stage.h"
+#include "engine/platform/alert.h"
+#include "engine/platform/system.h"
+#include "engine/time/timers.h"
+#include "foundation/composerTransition.h"
+#include "foundation/gameVars.h"
+#include "foundation/globals.h"
+#include "foundation/languages.h"
+#include "foundation/playerData.h"
+#include "frontEnd/menuSounds.h"
+#include "frontEnd/uiParts.h"
+
+namespace settings {
+
+namespace display = engine::display;
+
+namespace {
+int g_instances = 0;
+
+const char* nameOf(Half h) {
+  switch (h) {
+    case Half::left: return "left";
+    case Half::right: return "right";
+    default: return "neither";
+  }
+}
+}  // namespace
+
+int instances() { return g_instances; }
+
+bool isSpecialLanguage() {
+  const std::string& code = languages::getLanguage();
+  for (const char* c : kSpecialLanguages)
+    if (code == c) return true;
+  return false;
+}
+
+SettingsOverlayPtr open(std::function<void()> onClose) {
+  if (g_instances >= 1) return nullptr;
+  ++g_instances;
+  auto o = std::shared_ptr<SettingsOverlay>(new SettingsOverlay());
+  o->onClose_ = std::move(onClose);
+  engine::stage()->insert(o);
+  o->setVisible(false);
+  o->build();
+  globals::backButtonFunction = nullptr;
+  return o;
+}
+
+SettingsOverlay::~SettingsOverlay() = default;
+
+void SettingsOverlay::build() {
+  auto self = std::static_pointer_cast<SettingsOverlay>(shared_from_this());
+  std::weak_ptr<SettingsOverlay> weak = self;
+  name = "settingsOverlay";
+
+  gamepad::resetButtonMaps();
+  pad_ = gamepad::create();
+
+  const float W = float(globals::W), H = float(globals::H);
+  const float cx = float(globals::C.x), cy = float(globals::C.y);
+  const float cover = globals::Platform.android ? kAndroidCover : 1.0f;
+
+  blocker_ = display::newRect(self, cx, cy, W * cover, H * cover);
+  blocker_->setVisible(false);
+  blocker_->setHitTestable(true);
+  blocker_->addTouchListener([](engine::TouchEvent&) { return true; });
+
+  background_ = display::newRect(self, cx, cy, W * cover, H * cover);
+  background_->setFillColor(0, 0, 0);
+  background_->addTouchListener([weak](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::ended)
+      if (auto o = weak.lock()) o->onBackgroundTap(e.x);
+    return true;
+  });
+
+  const float inset = float(gameVars.buttonMargin + gameVars.buttonGap);
+  closeButton_ = menuButtons::create({.sprite = "buttonClose", .backButton = true, .fnc = [weak] {
+                                        if (auto o = weak.lock()) o->pressClose();
+                                      }});
+  insert(closeButton_);
+  closeButton_->setPosition(float(globals::SA.TL.x) + inset + menuButtons::kSize / 2,
+                            float(globals::SA.TL.y) + inset + menuButtons::kSize / 2);
+
+  // The header's three texts are the same in every language.
+  const float headerY = float(globals::SA.TL.y) + kHeaderY;
+  bar_ = uiParts::text(self, "|", "bold", kHeaderBarSize, cx, headerY);
+  settingsTab_ = uiParts::text(self, "SETTINGS", "bold", kHeaderSize, cx - kHeaderGap, headerY, 1, 0.5f);
+  assistTab_ = uiParts::text(self, "ASSIST", "bold", kHeaderSize, cx + kHeaderGap, headerY, 0, 0.5f);
+  tabStrip_ = display::newRect(self, cx, headerY, W, kHeaderStripHeight);
+  tabStrip_->setVisible(false);
+  tabStrip_->setHitTestable(true);
+  tabStrip_->addTouchListener([weak](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::began)
+      if (auto o = weak.lock()) o->selectTab(e.x >= float(globals::C.x));
+    return true;
+  });
+
+  settingsRow_ = display::newGroup(self);
+  assistRow_ = display::newGroup(self);
+  const bool special = isSpecialLanguage();
+  spacing_ = globals::Platform.lessThaniP5 ? kSmallSpacing : special ? kSpecialSpacing : kSpacing;
+  int index = 0;
+  for (SettingsOption row : playerData.buttonOptions) {
+    row.isSpecialLanguage = special;
+    auto control = settingsButton::create(row);
+    (row.assist ? assistRow_ : settingsRow_)->insert(control);
+    control->setPosition(spacing_ * float(index), 0);
+    controls_.push_back(control);
+    ++index;
+  }
+  // Centred across, the top edge on the screen's centre line.
+  for (auto& row : {settingsRow_, assistRow_}) {
+    row->setAnchorChildren(true);
+    row->setAnchor(0.5f, 0);
+    row->setPosition(cx, cy);
+  }
+  showTab(false);
+
+  // Controller: along the controls with wrap-around, up to the close
+  // button, and from it back to the first control.
+  std::vector<gamepad::NavigationEntry> map;
+  const size_t n = controls_.size();
+  for (size_t i = 0; i < n; ++i)
+    map.push_back({.button = controls_[i],
+                   .up = closeButton_,
+                   .right = controls_[(i + 1) % n],
+                   .down = nullptr,
+                   .left = controls_[(i + n - 1) % n]});
+  if (n > 0) map.push_back({closeButton_, controls_[0], controls_[0], controls_[0], controls_[0]});
+  if (globals::Platform.hasController) pad_->setNavigation(std::move(map), 1);
+}
+
+void SettingsOverlay::show() {
+  setVisible(true);
+  std::weak_ptr<SettingsOverlay> weak = std::static_pointer_cast<SettingsOverlay>(shared_from_this());
+  globals::backButtonFunction = [weak] {
+    globals::backButtonFunction = nullptr;
+    if (auto o = weak.lock()) o->close();
+  };
+}
+
+void SettingsOverlay::showTab(bool assist) {
+  settingsRow_->setVisible(!assist);
+  assistRow_->setVisible(assist);
+  settingsTab_->setAlpha(assist ? kDimTabAlpha : 1);
+  assistTab_->setAlpha(assist ? 1 : kDimTabAlpha);
+}
+
+void SettingsOverlay::selectTab(bool assist) {
+  showTab(assist);
+  // Even when that tab was showing already.
+  menuSounds::play(assist ? "clickDown" : "clickUp");
+}
+
+void SettingsOverlay::pressClose() {
+  if (closing_ || closed_) return;
+  std::weak_ptr<SettingsOverlay> weak = std::static_pointer_cast<SettingsOverlay>(shared_from_this());
+  if (globals::fpsChange) {
+    engine::platform::showAlert("Restart recommended", "Press OK to close Tumbit", {"Cancel", "OK"},
+                                [](const engine::platform::AlertAnswer& a) {
+                                  if (a.index == 2) engine::platform::requestQuit();
+                                });
+    return;
+  }
+  closing_ = true;
+  composerTransition::leaveScene(
+      {.group = std::static_pointer_cast<engine::Group>(shared_from_this()),
+       .direction = composerTransition::kFromTop,
+       .noTumbit = true,
+       .onLeave = [weak] {
+         auto wipe = display::newGroup(engine::stage());
+         engine::NodeWeak w = wipe;
+         composerTransition::enterScene({.group = wipe,
+                                         .direction = composerTransition::kFromBottom,
+                                         .noTumbit = true,
+                                         .onLeave = [w] {
+                                           engine::timers::performWithDelay(kEnterWipeLingerMs, [w] {
+                                             if (auto g = w.lock()) g->removeSelf();
+                                           });
+                                         }});
+         if (auto o = weak.lock()) o->close();
+       }});
+}
+
+void SettingsOverlay::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (pad_) pad_->destroy();
+  pad_.reset();
+  if (auto cb = onClose_) engine::timers::performWithDelay(kOnCloseDelayMs, [cb] { cb(); });
+  onClose_ = nullptr;
+  removeSelf();
+  --g_instances;
+}
+
+void SettingsOverlay::onBackgroundTap(float x) {
+  const Half side = x < float(globals::C.x) ? Half::left : Half::right;
+  taps_.push_back(side);
+  bool right = taps_.size() <= kTapSequence.size();
+  for (size_t i = 0; right && i < taps_.size(); ++i) right = taps_[i] == kTapSequence[i];
+  engine::log::print(std::string("Settings tap: ") + nameOf(side) + (right ? " - right" : " - wrong"));
+  if (!right) {
+    taps_.clear();
+    return;
+  }
+  if (taps_.size() == kTapSequence.size()) {
+    taps_.clear();
+    playerData.settings.set("cheatTracks", true);
+    playerData.settings.save();
+    menuSounds::play("gameBoySwitchOn");
+    globals::gameSettings.allTracksUnlocked = true;
+  }
+}
+
+}  // namespace settings

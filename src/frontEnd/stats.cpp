@@ -1,0 +1,242 @@
+#include "frontEnd/stats.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/stage.h"
+#include "engine/platform/alert.h"
+#include "engine/platform/system.h"
+#include "engine/storage/files.h"
+#include "engine/time/timers.h"
+#include "foundation/colorSchemes.h"
+#include "foundation/composerTransition.h"
+#include "foundation/gameVars.h"
+#include "foundation/globals.h"
+#include "foundation/helperFunctions.h"
+#include "foundation/languages.h"
+#include "foundation/logTime.h"
+#include "foundation/playerData.h"
+#include "frontEnd/menuSounds.h"
+#include "frontEnd/statsBar.h"
+#include "frontEnd/uiParts.h"
+
+namespace stats {
+
+namespace display = engine::display;
+
+namespace {
+int g_instances = 0;
+
+display::Color worldInfo(float alpha = 1) { return colors::toColor(colorSchemes::get("worldInfo"), alpha); }
+
+std::string of(int n, int total) { return std::to_string(n) + "/" + std::to_string(total); }
+}  // namespace
+
+int instances() { return g_instances; }
+
+std::vector<std::pair<std::string, std::string>> lines() {
+  const statsBar::Counts c = statsBar::counts();
+  return {
+      {"TOTAL TIME PLAYED", logTime::getTime()},
+      {"DEATH COUNT", helperFunctions::comma_value(c.deaths)},
+      {"TOTAL LEVELS PLAYED", helperFunctions::numberText(playerData.settings.number("playedLevels", 0))},
+      {"RUNS COMPLETED", of(c.completed, statsBar::kRunsCounted)},
+      {"RUNS ACED", of(c.aced, statsBar::kRunsCounted)},
+      {"BONUS PICKUPS", of(c.pickups, statsBar::kPickupRuns)},
+      {"BONUS RUNS COMPLETED", of(c.bonusCompleted, statsBar::kBonusRuns)},
+      {"BONUS RUNS ACED", of(c.bonusAced, statsBar::kBonusRuns)},
+      {"TRACKS UNLOCKED", helperFunctions::numberText(playerData.settings.number("unlockedTracks", 1)) + "/" +
+                              std::to_string(kTracks)},
+  };
+}
+
+void eraseSavedData() {
+  for (const char* name : kErasedStores) {
+    auto path = engine::storage::pathFor(SaveStore::fileName(name), engine::storage::Root::documents);
+    std::string error;
+    if (path && engine::storage::removeFile(*path, &error))
+      engine::log::print("File removed");
+    else
+      engine::log::print("File does not exist: " + (path ? error : std::string("no path")));
+  }
+  engine::platform::requestQuit();
+}
+
+StatsOverlayPtr open(std::function<void()> onClose) {
+  if (g_instances >= 1) return nullptr;
+  ++g_instances;
+  auto o = std::shared_ptr<StatsOverlay>(new StatsOverlay());
+  o->onClose_ = std::move(onClose);
+  engine::stage()->insert(o);
+  o->setVisible(false);
+  o->build();
+  globals::backButtonFunction = nullptr;
+  return o;
+}
+
+StatsOverlay::~StatsOverlay() = default;
+
+void StatsOverlay::build() {
+  auto self = std::static_pointer_cast<StatsOverlay>(shared_from_this());
+  std::weak_ptr<StatsOverlay> weak = self;
+  name = "statsOverlay";
+
+  gamepad::resetButtonMaps();
+  pad_ = gamepad::create();
+
+  const float W = float(globals::W), H = float(globals::H);
+  const float cx = float(globals::C.x), cy = float(globals::C.y);
+  const float cover = globals::Platform.android ? kAndroidCover : 1.0f;
+
+  blocker_ = display::newRect(self, cx, cy, W * cover, H * cover);
+  blocker_->setVisible(false);
+  blocker_->setHitTestable(true);
+  blocker_->addTouchListener([](engine::TouchEvent&) { return true; });
+  background_ = display::newRect(self, cx, cy, W * cover, H * cover);
+  background_->setFillColor(colors::toColor(colorSchemes::get("bg01")));
+  background_->addTouchListener([weak](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::ended)
+      if (auto o = weak.lock()) o->onBackgroundTap(e.x);
+    return true;
+  });
+
+  const float inset = float(gameVars.buttonMargin + gameVars.buttonGap);
+  const float buttonY = float(globals::SA.TL.y) + inset + menuButtons::kSize / 2;
+  closeButton_ = menuButtons::create({.sprite = "buttonClose", .backButton = true, .fnc = [weak] {
+                                        if (auto o = weak.lock()) o->pressClose();
+                                      }});
+  insert(closeButton_);
+  closeButton_->setPosition(float(globals::SA.TL.x) + inset + menuButtons::kSize / 2, buttonY);
+
+  title_ = uiParts::text(self, languages::get("STATS"), "boldNumber", kTitleSize, cx, float(globals::TL.y) + kTitleTop,
+                         0.5f, 0);
+  title_->setFillColor(worldInfo());
+
+  // Sharing a picture of the overlay comes with the sharing unit; until
+  // then the button is there, dimmed, and does nothing.
+  shareButton_ = menuButtons::create({.sprite = "buttonShare"});
+  shareButton_->disabled = true;
+  shareButton_->setAlpha(kShareDisabledAlpha);
+  insert(shareButton_);
+  shareButton_->setPosition(float(globals::SA.TR.x) - inset - menuButtons::kSize / 2, buttonY);
+
+  std::vector<gamepad::NavigationEntry> map = {
+      {closeButton_, closeButton_, shareButton_, closeButton_, shareButton_},
+      {shareButton_, shareButton_, closeButton_, shareButton_, closeButton_},
+  };
+  if (globals::Platform.hasController) pad_->setNavigation(std::move(map), 1);
+
+  std::string labelsText;
+  for (const auto& [label, value] : lines()) {
+    labelsText += languages::get(label) + "\n\n";
+    valuesText_ += value + "\n\n";
+  }
+  auto column = [&](const std::string& s, display::TextAlign align, float x, float ax) {
+    display::TextOptions t;
+    t.text = s;
+    t.font = display::Font(uiParts::fontFace("boldNumber"));
+    t.fontSize = kLineSize;
+    t.align = align;
+    t.width = kColumnWidth;
+    auto text = display::newText(self, t);
+    text->setAnchor(ax, 0);
+    text->setPosition(x, float(globals::TL.y) + kColumnsTop);
+    return text;
+  };
+  labels_ = column(labelsText, display::TextAlign::right, cx - kColumnGap, 1);
+  labels_->setFillColor(worldInfo());
+  labels_->setAlpha(kLabelAlpha);
+  values_ = column("", display::TextAlign::left, cx + kColumnGap, 0);
+  values_->setFillColor(worldInfo());
+
+  const float low = float(globals::B) - 40;
+  const float positions[3][2] = {{float(globals::SA.TL.x) + 45, low},
+                                 {float(globals::SA.TR.x) - 85, low},
+                                 {float(globals::SA.TR.x) - 45, low}};
+  for (const auto& p : positions) {
+    auto f = endTumbit::create(true);
+    insert(f);
+    f->setPosition(p[0], p[1]);
+    figures_.push_back(f);
+  }
+
+  const int chars = int(valuesText_.size());
+  engine::timers::performWithDelay(self, kTypingDelayMs, [weak, chars] {
+    auto o = weak.lock();
+    if (!o || o->closed_) return;
+    engine::timers::performWithDelay(o, kTypingStepMs, [weak] {
+      if (auto s = weak.lock()) s->typeNext();
+    }, chars);
+  });
+}
+
+void StatsOverlay::typeNext() {
+  if (closed_ || typed_ >= valuesText_.size()) return;
+  ++typed_;
+  values_->setText(std::string_view(valuesText_).substr(0, typed_));
+  if (valuesText_[typed_ - 1] != '\n') menuSounds::play("typing");
+}
+
+void StatsOverlay::show() {
+  setVisible(true);
+  std::weak_ptr<StatsOverlay> weak = std::static_pointer_cast<StatsOverlay>(shared_from_this());
+  globals::backButtonFunction = [weak] {
+    globals::backButtonFunction = nullptr;
+    if (auto o = weak.lock()) o->teardown();
+  };
+}
+
+void StatsOverlay::pressClose() {
+  if (closeUsed_ || closed_) return;
+  closeUsed_ = true;
+  std::weak_ptr<StatsOverlay> weak = std::static_pointer_cast<StatsOverlay>(shared_from_this());
+  composerTransition::leaveScene(
+      {.group = std::static_pointer_cast<engine::Group>(shared_from_this()),
+       .direction = composerTransition::kFromTop,
+       .noTumbit = true,
+       .onLeave = [weak] {
+         auto wipe = display::newGroup(engine::stage());
+         engine::NodeWeak w = wipe;
+         composerTransition::enterScene({.group = wipe,
+                                         .direction = composerTransition::kFromBottom,
+                                         .noTumbit = true,
+                                         .onLeave = [w] {
+                                           engine::timers::performWithDelay(kEnterWipeLingerMs, [w] {
+                                             if (auto g = w.lock()) g->removeSelf();
+                                           });
+                                         }});
+         if (auto o = weak.lock()) o->teardown();
+       }});
+}
+
+void StatsOverlay::teardown() {
+  if (closed_) return;
+  closed_ = true;
+  if (auto cb = onClose_) engine::timers::performWithDelay(kOnCloseDelayMs, [cb] { cb(); });
+  onClose_ = nullptr;
+  if (pad_) pad_->destroy();
+  pad_.reset();
+  for (auto& f : figures_) f->destroy();
+  figures_.clear();
+  removeSelf();
+  --g_instances;
+}
+
+void StatsOverlay::onBackgroundTap(float x) {
+  const bool right = x >= float(globals::C.x);
+  taps_.push_back(right);
+  const bool matches = taps_.size() <= kEraseSequence.size() &&
+                       std::equal(taps_.begin(), taps_.end(), kEraseSequence.begin());
+  if (!matches) {
+    taps_.clear();
+    return;
+  }
+  if (taps_.size() < kEraseSequence.size()) return;
+  // The taps stay collected: the next background tap clears them.
+  engine::platform::showAlert("Erase player data?", "This will clear all saved data and close the game",
+                              {"Cancel", "OK"}, [](const engine::platform::AlertAnswer& a) {
+                                if (a.index == 2) eraseSavedData();
+                              });
+}
+
+}  // namespace stats
