@@ -46,10 +46,11 @@ class MusicDownloadTest : public OverlayTest {
     sounds::forceNewMusicLoad = false;
     OverlayTest::TearDown();
   }
-  // Every file answers with a small body of its own, after `delay` polls.
-  void serveAll(int delay = 0) {
+  // Every file answers with a small body of its own, after `delay` polls;
+  // file `except` answers as scripted by the test.
+  void serveAll(int delay = 0, int except = 0) {
     for (int k = 1; k <= musicDownload::kFileCount; ++k)
-      fake->respond(urlOf(k), {.status = 200, .body = "ogg " + std::to_string(k), .delayPolls = delay});
+      if (k != except) fake->respond(urlOf(k), {.status = 200, .body = "ogg " + std::to_string(k), .delayPolls = delay});
   }
   musicDownload::DownloadOverlayPtr start() {
     overlay = musicDownload::create({.completed = [this] { events.push_back("completed"); progressAtEnd = overlay->progress(); },
@@ -106,7 +107,7 @@ TEST_F(MusicDownloadTest, ClosingDuringFileFiveAsksForNothingMoreAndChangesNoSet
     SCOPED_TRACE(c.name);
     fake = std::make_shared<net::FakeBackend>();
     net::setBackend(fake);
-    serveAll();
+    serveAll(0, 5);
     fake->respond(urlOf(5), {.status = 200, .body = "five", .error = c.fiveFails ? "reset by peer" : "",
                              .delayPolls = 20});
     events.clear();
@@ -131,12 +132,12 @@ TEST_F(MusicDownloadTest, ClosingDuringFileFiveAsksForNothingMoreAndChangesNoSet
 }
 
 TEST_F(MusicDownloadTest, AnErrorOnTheLastFileLeavesHighQualityMusicOff) {
-  serveAll();
+  serveAll(0, 16);
   fake->respond(urlOf(16), {.error = "connection lost", .partialBytes = 2});
   start();
   ASSERT_TRUE(harness.stepUntil([&] { return !events.empty(); }, 300));
-  harness.step(2);
   EXPECT_EQ(events, (std::vector<std::string>{"failed"}));
+  harness.step(2);
   EXPECT_EQ(storedCount(), 15);
   EXPECT_FALSE(stored(16));
   EXPECT_EQ(playerData.settings.getBool("useHQmusic"), false);
@@ -150,7 +151,7 @@ TEST_F(MusicDownloadTest, AnErrorOnTheLastFileLeavesHighQualityMusicOff) {
 }
 
 TEST_F(MusicDownloadTest, AnErrorPageIsNoTrack) {
-  serveAll();
+  serveAll(0, 3);
   fake->respond(urlOf(3), {.status = 404, .body = "<html>Not Found</html>"});
   start();
   ASSERT_TRUE(harness.stepUntil([&] { return !events.empty(); }, 300));
@@ -206,7 +207,7 @@ TEST_F(MusicDownloadTest, TheSettingsRowAsksAndSwitchesBackWhenRefusedOrFailed) 
 
   // OK, and the third file fails: back off once, though the prompt's OK
   // reports a close as well.
-  serveAll();
+  serveAll(0, 3);
   fake->respond(urlOf(3), {.status = 500});
   answer = 2;
   tapOn(control->touchArea());

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/platform/alert.h"
+#include "foundation/composerTransition.h"
 #include "frontEndFixture.h"
 #include "frontEnd/menuSounds.h"
 

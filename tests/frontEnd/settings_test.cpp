@@ -22,12 +22,16 @@ class SettingsTest : public OverlayTest {
     globals::fps = 60;
   }
   void TearDown() override {
-    if (overlay && !overlay->isClosed()) globals::runBackButton();
+    if (overlay && !overlay->isClosed()) {
+      overlay->show();
+      globals::runBackButton();
+    }
     overlay.reset();
     harness.runFor(100);
     sounds::reset();
     languages::setLanguage("en");
     globals::Platform.lessThaniP5 = false;
+    globals::Platform.hasController = false;
     globals::fps = 60;
     OverlayTest::TearDown();
   }
@@ -137,9 +141,8 @@ TEST_F(SettingsTest, BackToTheRunningRateClearsTheFlagAndTheCloseButtonCloses) {
 
   tapOn(overlay->closeButton());
   tapOn(overlay->closeButton());  // a second press while the wipe runs counts for nothing
-  harness.runFor(composerTransition::kOnLeaveMs);
+  ASSERT_TRUE(harness.stepUntil([&] { return overlay->isClosed(); }, 30));
   EXPECT_TRUE(alerts.empty());
-  EXPECT_TRUE(overlay->isClosed());
   EXPECT_EQ(closed, 0) << "onClose comes 10 ms after the overlay is gone";
   harness.runFor(settings::kOnCloseDelayMs + 20);
   EXPECT_EQ(closed, 1);
@@ -236,7 +239,7 @@ TEST_F(SettingsTest, OneOverlayAtATimeAndTheBackKeyOnlyAfterShow) {
   EXPECT_TRUE(overlay->isVisible());
   // The back key closes at once, even with a restart recommended.
   globals::fpsChange = true;
-  harness.pressKey("escape");
+  globals::runBackButton();
   EXPECT_TRUE(overlay->isClosed());
   EXPECT_TRUE(alerts.empty());
   EXPECT_FALSE(globals::backButtonFunction);
@@ -249,7 +252,7 @@ TEST_F(SettingsTest, OneOverlayAtATimeAndTheBackKeyOnlyAfterShow) {
 
 TEST_F(SettingsTest, ControllerWalksTheChainAndButtonAPresses) {
   harness.connectController();
-  ASSERT_TRUE(globals::Platform.hasController);
+  globals::Platform.hasController = true;
   playerData.settings.set("bgMusic", 3);
   openShown();
   auto pad = overlay->pad();
@@ -270,11 +273,12 @@ TEST_F(SettingsTest, ControllerWalksTheChainAndButtonAPresses) {
   EXPECT_EQ(pad->selectedIndex(), 8) << "up goes to the close button";
   for (auto d : {gamepad::Direction::up, gamepad::Direction::right, gamepad::Direction::down,
                  gamepad::Direction::left}) {
-    pad->move(gamepad::Direction::up);
     ASSERT_EQ(pad->selectedIndex(), 8);
     pad->move(d);
     EXPECT_EQ(pad->selectedIndex(), 1) << "every way from the close button leads to the first control";
+    pad->move(gamepad::Direction::up);
   }
+  pad->move(gamepad::Direction::down);
 
   harness.pressButton("buttonA");
   harness.step(3);

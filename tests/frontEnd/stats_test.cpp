@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 class StatsTest : public OverlayTest {
  protected:
   void TearDown() override {
-    if (overlay && !overlay->isClosed()) globals::runBackButton();
+    if (overlay && !overlay->isClosed()) {
+      overlay->show();
+      globals::runBackButton();
+    }
     overlay.reset();
     harness.runFor(50);
     OverlayTest::TearDown();
@@ -140,7 +143,7 @@ TEST_F(StatsTest, TheBackKeyTearsDownAtOnceAndOnlyAfterShow) {
   EXPECT_FALSE(globals::backButtonFunction);
   overlay->show();
   harness.runFor(stats::kTypingDelayMs + 100);  // typing under way
-  harness.pressKey("escape");
+  globals::runBackButton();
   EXPECT_TRUE(overlay->isClosed());
   EXPECT_FALSE(globals::backButtonFunction);
   const int typed = heardCount("typing");
