@@ -1,5 +1,6 @@
 #include "frontEnd/settings.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -92,6 +93,15 @@ void SettingsOverlay::build() {
   bar_ = uiParts::text(self, "|", "bold", kHeaderBarSize, cx, headerY);
   settingsTab_ = uiParts::text(self, "SETTINGS", "bold", kHeaderSize, cx - kHeaderGap, headerY, 1, 0.5f);
   assistTab_ = uiParts::text(self, "ASSIST", "bold", kHeaderSize, cx + kHeaderGap, headerY, 0, 0.5f);
+  // The game's face is wider than the one these sizes were chosen for: on a
+  // narrow screen both tab names shrink alike to fit their half.
+  const float half = cx - float(globals::SA.TL.x) - kHeaderGap - kEdgeMargin;
+  const float widest = std::max(settingsTab_->width(), assistTab_->width());
+  if (widest > half) {
+    const float fit = half / widest;
+    settingsTab_->setScale(fit, fit);
+    assistTab_->setScale(fit, fit);
+  }
   tabStrip_ = display::newRect(self, cx, headerY, W, kHeaderStripHeight);
   tabStrip_->setVisible(false);
   tabStrip_->setHitTestable(true);
@@ -105,20 +115,38 @@ void SettingsOverlay::build() {
   assistRow_ = display::newGroup(self);
   const bool special = isSpecialLanguage();
   spacing_ = globals::Platform.lessThaniP5 ? kSmallSpacing : special ? kSpecialSpacing : kSpacing;
+  // Each control stands at spacing x its place in the whole table; each
+  // row is then centred on the screen by its own first and last control,
+  // its top edge (the touch areas' top) on the centre line.
+  struct Span {
+    int first = -1, last = -1;
+  } spans[2];
   int index = 0;
   for (SettingsOption row : playerData.buttonOptions) {
     row.isSpecialLanguage = special;
     auto control = settingsButton::create(row);
     (row.assist ? assistRow_ : settingsRow_)->insert(control);
-    control->setPosition(spacing_ * float(index), 0);
+    Span& span = spans[row.assist ? 1 : 0];
+    if (span.first < 0) span.first = index;
+    span.last = index;
+    control->setPosition(spacing_ * float(index), settingsButton::kTouchSize / 2);
     controls_.push_back(control);
     ++index;
   }
-  // Centred across, the top edge on the screen's centre line.
+  // A row wider than the screen (five controls at 75 on a phone) shrinks
+  // to fit, both rows alike; the spacing inside stays as it is.
+  const float across = float(globals::SA.W) - 2 * kEdgeMargin;
+  float wide = 0;
+  for (const Span& span : spans)
+    if (span.first >= 0) wide = std::max(wide, spacing_ * float(span.last - span.first) + kRowEndWidth);
+  const float rowFit = wide > across ? across / wide : 1;
+  int which = 0;
   for (auto& row : {settingsRow_, assistRow_}) {
-    row->setAnchorChildren(true);
-    row->setAnchor(0.5f, 0);
+    const Span& span = spans[which++];
+    const float middle = span.first >= 0 ? spacing_ * float(span.first + span.last) / 2 : 0;
+    for (auto& child : row->children()) child->setX(child->x() - middle);
     row->setPosition(cx, cy);
+    row->setScale(rowFit, rowFit);
   }
   showTab(false);
 

@@ -51,6 +51,10 @@ inline constexpr float kDimTabAlpha = 0.2f;
 inline constexpr double kEnterWipeLingerMs = 150;
 inline constexpr double kOnCloseDelayMs = 10;
 inline constexpr float kAndroidCover = 1.2f;
+inline constexpr float kEdgeMargin = 4;
+// What a row takes beyond its controls' centres: half a label's width at
+// each end, about.
+inline constexpr float kRowEndWidth = 75;  // kept clear at the screen's sides when fitting
 
 // The languages whose first label phrase carries the whole label.
 inline constexpr std::array<const char*, 9> kSpecialLanguages = {"zh", "ja", "ko", "es", "pt",

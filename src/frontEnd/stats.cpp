@@ -108,8 +108,10 @@ void StatsOverlay::build() {
   insert(closeButton_);
   closeButton_->setPosition(float(globals::SA.TL.x) + inset + menuButtons::kSize / 2, buttonY);
 
-  title_ = uiParts::text(self, languages::get("STATS"), "boldNumber", kTitleSize, cx, float(globals::TL.y) + kTitleTop,
-                         0.5f, 0);
+  // Centred on the middle of its 80 px line: the face's box is taller than
+  // its capitals, so a top-anchored box would push them into the lines.
+  title_ = uiParts::text(self, languages::get("STATS"), "boldNumber", kTitleSize, cx,
+                         float(globals::TL.y) + kTitleTop + kTitleSize / 2);
   title_->setFillColor(worldInfo());
 
   // Sharing a picture of the overlay comes with the sharing unit; until
@@ -127,8 +129,12 @@ void StatsOverlay::build() {
   if (globals::Platform.hasController) pad_->setNavigation(std::move(map), 1);
 
   std::string labelsText;
+  float longest = 0;
+  const display::Font face(uiParts::fontFace("boldNumber"));
   for (const auto& [label, value] : lines()) {
-    labelsText += languages::get(label) + "\n\n";
+    const std::string shown = languages::get(label);
+    longest = std::max(longest, display::measureText(shown, face, kLineSize).width);
+    labelsText += shown + "\n\n";
     valuesText_ += value + "\n\n";
   }
   auto column = [&](const std::string& s, display::TextAlign align, float x, float ax) {
@@ -148,8 +154,18 @@ void StatsOverlay::build() {
   labels_->setAlpha(kLabelAlpha);
   values_ = column("", display::TextAlign::left, cx + kColumnGap, 0);
   values_->setFillColor(worldInfo());
+  // The game's face sets its lines wider apart than the sizes were chosen
+  // for: both columns shrink alike until the nine lines and the longest
+  // label fit on the screen.
+  const float room = float(globals::B) - kColumnBottomMargin - (float(globals::TL.y) + kColumnsTop);
+  const float side = cx - kColumnGap - float(globals::SA.TL.x) - kColumnSideMargin;
+  float fit = 1;
+  if (labels_->height() > room) fit = std::min(fit, room / labels_->height());
+  if (longest > side) fit = std::min(fit, side / longest);
+  labels_->setScale(fit, fit);
+  values_->setScale(fit, fit);
 
-  const float low = float(globals::B) - 40;
+  const float low = float(globals::B) - kFigureLift;
   const float positions[3][2] = {{float(globals::SA.TL.x) + 45, low},
                                  {float(globals::SA.TR.x) - 85, low},
                                  {float(globals::SA.TR.x) - 45, low}};

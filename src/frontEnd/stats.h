@@ -41,6 +41,8 @@ namespace stats {
 inline constexpr float kTitleSize = 80, kTitleTop = 30;
 inline constexpr float kColumnsTop = 110, kColumnWidth = 300, kColumnGap = 10, kLineSize = 16;
 inline constexpr float kLabelAlpha = 0.8f;
+inline constexpr float kColumnBottomMargin = 10, kColumnSideMargin = 4;
+inline constexpr float kFigureLift = 22;  // the figures stand this far above the bottom
 inline constexpr double kTypingDelayMs = 500, kTypingStepMs = 40;
 inline constexpr double kEnterWipeLingerMs = 150, kOnCloseDelayMs = 10;
 inline constexpr float kShareDisabledAlpha = 0.3f;

@@ -34,9 +34,10 @@ class OverlayTest : public FrontEndTest {
     FrontEndTest::TearDown();
   }
 
-  // A tap on the middle of a node, as a finger would make it.
+  // A tap on the middle of a node, as a finger would make it (a leaf's
+  // local space starts at its box's corner, a group's at its origin).
   void tapOn(const engine::NodePtr& node) {
-    auto at = node->localToContent(0, 0);
+    auto at = node->isGroup() ? node->localToContent(0, 0) : node->localToContent(node->width() / 2, node->height() / 2);
     harness.tap(at.x, at.y);
   }
   int heardCount(const std::string& name) const {
