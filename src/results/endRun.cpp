@@ -32,6 +32,7 @@ using engine::Prop;
 using engine::easing::Ease;
 
 long g_overlays = 0;
+std::weak_ptr<Overlay> g_current;
 
 constexpr const char* kCheers[] = {"THANKS!", "THANK YOU!", "FREEDOM!", "WHOOP!", "YAY!", "AWESOME!"};
 constexpr const char* kHeadlines[] = {"WHOOP!!", "AWESOME!", "GOOD JOB!", "NICE!!!"};
@@ -171,7 +172,13 @@ OverlayPtr show(const Params& params) {
   o->pad = gamepad::create();
   gamepad::resetButtonMaps();
   o->buildNavigation();
+  g_current = o;
   return o;
+}
+
+OverlayPtr current() {
+  auto o = g_current.lock();
+  return o && !o->isDestroyed() ? o : nullptr;
 }
 
 void Overlay::build(const Params& p) {
@@ -415,8 +422,11 @@ class StagedScene : public engine::scenes::Scene {
  public:
   void create(engine::scenes::SceneEvent&) override {
     engine::scenes::removeHidden();
-    auto clock = gui::runClock();
-    overlay_ = endRun::show({.time = clock ? clock->getMiliseconds() : 0, .data = gameVars.runScores, .instant = true});
+    build();
+  }
+  // Entered again while kept hidden after its overlay was left: anew.
+  void show(engine::scenes::SceneEvent& e) override {
+    if (e.phase == engine::scenes::Phase::will && overlay_ && overlay_->isDestroyed()) build();
   }
   void destroy(engine::scenes::SceneEvent&) override {
     if (overlay_) overlay_->destroy();
@@ -424,6 +434,10 @@ class StagedScene : public engine::scenes::Scene {
   }
 
  private:
+  void build() {
+    auto clock = gui::runClock();
+    overlay_ = endRun::show({.time = clock ? clock->getMiliseconds() : 0, .data = gameVars.runScores, .instant = true});
+  }
   OverlayPtr overlay_;
 };
 

@@ -138,6 +138,8 @@ class Overlay : public gui::EndRunOverlay, public std::enable_shared_from_this<O
 using OverlayPtr = std::shared_ptr<Overlay>;
 
 OverlayPtr show(const Params& params);
+// The overlay the last show() made, while it is not destroyed.
+OverlayPtr current();
 
 // "stagingEndRun": shows the overlay again at once (instant) with the kept
 // run clock and runScores.

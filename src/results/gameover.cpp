@@ -30,6 +30,7 @@ using engine::Prop;
 using engine::easing::Ease;
 
 long g_overlays = 0;
+std::weak_ptr<Overlay> g_current;
 
 constexpr const char* kPhraseList[kPhrases] = {"YOU DIED", "YOU DIED",  "YOU DIED", "YOU DIED",
                                                "YOU DIED", "YOU DIED",  "NOOOOO!!!", "OUCH",
@@ -75,7 +76,13 @@ OverlayPtr show(bool staged, bool shareDeferred) {
   });
   if (!shareDeferred) o->buildNavigation();
   logTime::saveTime();
+  g_current = o;
   return o;
+}
+
+OverlayPtr current() {
+  auto o = g_current.lock();
+  return o && !o->isDestroyed() ? o : nullptr;
 }
 
 void Overlay::build() {
@@ -313,6 +320,12 @@ class StagedScene : public engine::scenes::Scene {
     // The death-moment preview that share opens over the overlay is not in
     // the game yet, so the navigation is built at once either way.
     overlay_ = gameover::show(true, false);
+  }
+  // Entered again while kept hidden (left for a screen that removed
+  // nothing): the overlay went with the hide, so it comes anew.
+  void show(engine::scenes::SceneEvent& e) override {
+    if (e.phase == engine::scenes::Phase::will && overlay_ && overlay_->isDestroyed())
+      overlay_ = gameover::show(true, false);
   }
   void hide(engine::scenes::SceneEvent& e) override {
     if (e.phase == engine::scenes::Phase::will && overlay_) overlay_->destroy();

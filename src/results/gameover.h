@@ -106,6 +106,8 @@ using OverlayPtr = std::shared_ptr<Overlay>;
 
 // staged: the staged form; shareDeferred: the navigation waits for setGamepad.
 OverlayPtr show(bool staged = false, bool shareDeferred = false);
+// The overlay the last show() made, while it is not destroyed.
+OverlayPtr current();
 
 // The staged retry: the attempt's levels again from the first, in the run's
 // colours. False (logged "error - no active run") without a stage or run.
