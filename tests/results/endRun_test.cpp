@@ -260,6 +260,15 @@ TEST_F(EndRunTest, TheStagedReShowContinuesAtOnceWithClockAndBadge) {
   tapCentre();
   ASSERT_TRUE(harness.stepUntil([] { return scene() == runFlow::kMenuScene; }, 30));
   EXPECT_TRUE(o->isDestroyed());
+
+  // Its menu button leads back the same way.
+  scenes::gotoScene(endRun::kStagedScene);
+  harness.step();
+  o = endRun::current();
+  ASSERT_NE(o, nullptr);
+  press(o->buttons.menu);
+  ASSERT_TRUE(harness.stepUntil([] { return scene() == runFlow::kMenuScene; }, 30));
+  EXPECT_TRUE(o->isDestroyed());
 }
 
 TEST_F(EndRunTest, WithAControllerTheBackdropLeadsAndAContinues) {

@@ -190,6 +190,24 @@ TEST_F(GameoverTest, WithAControllerTheBackPanelLeadsAndAOnItRetries) {
   globals::Platform.hasController = false;
 }
 
+TEST_F(GameoverTest, ADeferredNavigationComesTenMillisecondsAfterSetGamepadIfTheOverlayStands) {
+  harness.connectController();
+  globals::Platform.hasController = true;
+  for (bool destroyFirst : {false, true}) {
+    auto o = gameover::show(true, true);
+    EXPECT_EQ(o->pad, nullptr);
+    o->setGamepad();
+    if (destroyFirst) o->destroy();
+    harness.step(3);
+    EXPECT_EQ(o->pad != nullptr, !destroyFirst);
+    if (!destroyFirst) {
+      EXPECT_EQ(o->pad->selectedIndex(), 1);
+    }
+    o->destroy();
+  }
+  globals::Platform.hasController = false;
+}
+
 TEST_F(GameoverTest, DestroyedAtAnyMomentItLeavesNothingRunning) {
   for (double at : {0.0, 150.0, 260.0, 1200.0}) {
     SCOPED_TRACE(at);
