@@ -375,8 +375,10 @@ void Overlay::schedule(const Params& p) {
     });
   });
   later(kReadyMs, [](Overlay& s) {
-    s.prompt->setAlpha(1);
     s.canContinue = true;
+    // With a controller the prompt speaks for the backdrop only.
+    const bool elsewhere = globals::Platform.hasController && s.pad && s.pad->selectedIndex() > 1;
+    s.prompt->setAlpha(elsewhere ? kPromptHidden : 1);
   });
 }
 

@@ -283,8 +283,9 @@ TEST_F(EndRunTest, WithAControllerTheBackdropLeadsAndAContinues) {
   EXPECT_EQ(o->pad->selectedIndex(), 2) << "up from the backdrop: the menu button";
   o->pad->move(gamepad::Direction::right);
   EXPECT_EQ(o->pad->selectedIndex(), 2) << "share and replay are not there yet";
-  o->pad->move(gamepad::Direction::down);
   harness.runFor(4200);
+  EXPECT_LT(o->prompt->getProp(engine::Prop::alpha), 0.1f) << "ready, but the menu button is selected";
+  o->pad->move(gamepad::Direction::down);
   EXPECT_EQ(o->prompt->getProp(engine::Prop::alpha), 1.0f);
   harness.pressButton("buttonA");
   ASSERT_TRUE(harness.stepUntil([] { return scene() == runFlow::kMenuScene; }, 30));
