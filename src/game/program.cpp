@@ -30,6 +30,9 @@
 #ifdef TUMBIT_GAME_WITH_MORVIK
 #include "morvik/morvik_scenes.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_RESULTS
+#include "results/results.h"
+#endif
 
 namespace game {
 namespace {
@@ -70,6 +73,9 @@ void linkFolders() {
     worldMenu::defineScene();
 #endif
     gameplay::define();
+#ifdef TUMBIT_GAME_WITH_RESULTS
+    results::install();
+#endif
   };
   // Step 19: the pool of levels with a recording; the run flow saves a
   // finished run's recordings and starts each run's ghost lists through

@@ -433,20 +433,19 @@ void Level::backToMenu(double delayMs, std::function<void()> beforeLeave) {
   // or a press while a run restart covers the screen, changes nothing.
   if (leaving_) return;
   leaving_ = true;
-  for (int channel : {sounds::kMenuChannel1, sounds::kMenuChannel2}) {
-    engine::audio::stop(channel);
-    engine::audio::setVolume(channel, 1);
-  }
-  playTransitionSound();
-  menuTimer = later(delayMs, [beforeLeave = std::move(beforeLeave)](Level& self) {
-    self.menuTimer = 0;
-    self.teardown();
-    if (beforeLeave) beforeLeave();
-    const char* next = gameVars.fromDevMenu ? "devMenu" : sounds::activeExpo ? "expoMenu" : runFlow::kMenuScene;
-    runFlow::enterScene(next);
-    sounds::startMenuMusic();
-    sounds::changeMenuTrack(2);
-  });
+  // The change is the run flow's (the results screens shown after the level
+  // is gone leave the same way); the level adds its teardown, and its tag
+  // lets the teardown cancel a change still pending.
+  std::weak_ptr<Level> weak = weak_from_this();
+  menuTimer = runFlow::backToMenu(
+      delayMs, std::move(beforeLeave),
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->menuTimer = 0;
+        self->teardown();
+      },
+      tag_);
 }
 
 // ---- developer switches and the freemium label --------------------------------------------

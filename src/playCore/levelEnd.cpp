@@ -192,6 +192,9 @@ void Level::continueStep(bool isRetry) {
     self.runEndTimer = 0;
     levelObject::call(runFlow::links.saveRecordings);
     if (self.isLastLevel) {
+      // No overlay follows the game's last run, but its results count.
+      levelObject::call(runFlow::results.storeRunResults, gui::runClock() ? gui::runClock()->getMiliseconds() : 0.0,
+                        gameVars.runScores, self.splitDifference <= 0);
       gameVars.shuffleMusic = false;
       self.gameEnding();
     } else {

@@ -7,29 +7,32 @@
 //                  unit that owns them installs the link; an empty link is
 //                  skipped (a run then keeps no ghosts and saves nothing).
 //   gameover       the game-over overlay shown over a level after a death.
-//                  The results screens install `openGameover`; until they
-//                  do, a plain stand-in ("GAME OVER", "TAP TO RETRY") takes
-//                  its place, restarting on a tap or any controller button.
-//   end of run     gui::openEndRunOverlay (playCore/gui.h) likewise gets a
-//                  stand-in ("RUN COMPLETE" and the time) when nothing else
-//                  installed one; a tap or any button goes back to the menu.
-//                  The stand-in also ends the tutorial (as the end-of-run
-//                  overlay does), so a fresh player gets past it.
+//                  The results screens install `openGameover`; while it is
+//                  empty a death shows nothing over the level (a tap or any
+//                  controller button still restarts through the level).
+//   end of run     gui::openEndRunOverlay (playCore/gui.h), likewise
+//                  installed by the results screens; `results.storeRunResults`
+//                  keeps a finished run's first-time results and unlocks for
+//                  the one run whose end shows no overlay (the game's last).
+//   leaving        backToMenu: the one way from a run (a level, or a results
+//                  screen shown after the level is gone) to the menus.
 //   scenes         the menus a level leaves for: "worldView" is the stage
 //                  screen (frontEnd); entering a scene nobody defined falls
 //                  back to it, so leaving a level always lands on something
 //                  visible. "menu", the title, gets a plain placeholder
 //                  ("TAP TO PLAY") while no other unit defines it.
 //
-// defineStandIns() installs the missing stand-ins only: a unit that defines
-// its own scene or overlay, before or after, wins.
+// defineStandIns() installs the placeholder title only where no unit
+// defines "menu", before or after.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/scenes.h"
 #include "engine/core/node.h"
+#include "engine/time/timers.h"
 
 namespace runFlow {
 
@@ -38,6 +41,16 @@ struct Links {
   std::function<void()> saveRecordings;  // writes gameVars.recordings for levelOrder
 };
 inline Links links;
+
+// Services of the results screens.
+struct ResultLinks {
+  // The stores and unlocks of a finished run, as its end-of-run overlay
+  // makes them, without the screen: the game's last run goes to the end
+  // credits instead of the overlay. timeMs: the run clock's reading;
+  // data: gameVars.runScores; highScore: the run is a new best.
+  std::function<void(double timeMs, const std::vector<int>& data, bool highScore)> storeRunResults;
+};
+inline ResultLinks results;
 
 // ---- overlays ----------------------------------------------------------------
 
@@ -49,10 +62,21 @@ class GameoverOverlay {
 };
 using GameoverPtr = std::shared_ptr<GameoverOverlay>;
 
-// The results screens' game-over overlay; empty: the stand-in.
+// The results screens' game-over overlay.
 inline std::function<GameoverPtr()> openGameover;
-// openGameover, or the stand-in when it is empty.
+// openGameover's overlay; nullptr (logged) while nothing is installed.
 GameoverPtr showGameover();
+
+// ---- leaving for the menus -----------------------------------------------------
+
+// Stops the menu channels 1 and 2 (their volume back at 1) and plays a
+// "transition0" 1 to 3 sound; after delayMs runs `teardown` (the level's,
+// when one still stands), then beforeLeave, enters "devMenu" (a run from the
+// developer menu), "expoMenu" (a trade-show run) or "worldView" through
+// enterScene and starts the menu music on menu track 2. The timer carries
+// `tag`, so whoever owns the tag can cancel the change. Answers the timer.
+engine::timers::TimerId backToMenu(double delayMs, std::function<void()> beforeLeave,
+                                   std::function<void()> teardown = {}, const std::string& tag = {});
 
 // ---- scenes ------------------------------------------------------------------
 
@@ -62,12 +86,7 @@ inline constexpr const char* kTitleScene = "menu";
 // Enters `name`, or kMenuScene (logged) when nobody defined `name`.
 void enterScene(const std::string& name, engine::scenes::Params params = {});
 
-// The placeholder title "menu" and the end-of-run stand-in, each only where
-// nothing else is installed.
+// The placeholder title "menu", only while no other unit defines it.
 void defineStandIns();
-
-// The names of the stand-ins' parts, for screens and tests.
-inline constexpr const char* kGameoverName = "gameoverStandIn";
-inline constexpr const char* kEndRunName = "endRunStandIn";
 
 }  // namespace runFlow

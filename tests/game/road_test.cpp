@@ -53,10 +53,11 @@ TEST_F(Road, AFreshPlayerGoesFromTheTitleThroughTheTutorialToTheStageScreen) {
     for (int tries = 0; tries < 3 && outcome != AutoPlayer::Outcome::won; ++tries) outcome = player.playLevel();
     ASSERT_EQ(outcome, AutoPlayer::Outcome::won) << "level " << place;
   }
-  // The end-of-run stand-in: any button goes back to the stage screen.
+  // The end-of-run overlay: a tap goes back to the stage screen once its
+  // summary has been shown (4 s).
   ASSERT_TRUE(stepUntil([] { return !gameVars.tutorialMode; }, 60 * 10));
   EXPECT_TRUE(playerData.settings.getBool("completedTutorial").value_or(false));
-  step(30);
+  step(60 * 4 + 10);
   engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   ASSERT_TRUE(stepUntil([] { return in("worldView"); }, 60 * 5));
   step(10);

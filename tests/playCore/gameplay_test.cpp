@@ -60,7 +60,7 @@ TEST_F(GameplayTest, ARunPlaysFiveLevelsThenStoresItsTime) {
   }
   EXPECT_EQ(gameVars.runTimes.size(), 5u);
   harness.runFor(1400);  // the run-end overlay's delay and its wipe
-  ASSERT_TRUE(findOnStage(runFlow::kEndRunName)) << "the end-of-run stand-in is open";
+  ASSERT_TRUE(findOnStage(runflowtest::kEndRunName)) << "the end-of-run overlay is open";
   EXPECT_FALSE(findOnStage(gameplay::kSkipPromptName)) << "TAP TO SKIP went when the level end handed over";
   EXPECT_EQ(scene(), gameplay::kSceneName);
   const double best = playerData.getScore("world2run7");
@@ -68,7 +68,7 @@ TEST_F(GameplayTest, ARunPlaysFiveLevelsThenStoresItsTime) {
   EXPECT_EQ(best, gameVars.runTimes.back());
   EXPECT_EQ(playerData.getRun("w2r7"), best);
 
-  // The stand-in goes back to the stage screen's place.
+  // The overlay goes back to the stage screen's place.
   skipTap();
   ASSERT_TRUE(harness.stepUntil([] { return scene() == runFlow::kMenuScene; }, 60));
   EXPECT_FALSE(gameplay::current());
@@ -173,7 +173,7 @@ TEST_F(GameplayTest, ADeathRestartsTheRunFromItsFirstLevel) {
   ASSERT_TRUE(untilPlaying(2));
   harness.runFor(1000);
   heroDies();
-  ASSERT_TRUE(findOnStage(runFlow::kGameoverName)) << "the game-over stand-in is shown";
+  ASSERT_TRUE(findOnStage(runflowtest::kGameoverName)) << "the game-over overlay is shown";
   const auto oldClock = clock();
 
   skipTap();  // the touch ends on the overlay
@@ -182,7 +182,7 @@ TEST_F(GameplayTest, ADeathRestartsTheRunFromItsFirstLevel) {
   EXPECT_EQ(gameVars.levelNumber, 1);
   EXPECT_TRUE(gameVars.runTimes.empty());
   EXPECT_NE(clock(), oldClock);
-  EXPECT_FALSE(findOnStage(runFlow::kGameoverName));
+  EXPECT_FALSE(findOnStage(runflowtest::kGameoverName));
   harness.runFor(800);
   EXPECT_TRUE(clock()->isRunning());
 }
@@ -198,21 +198,22 @@ TEST_F(GameplayTest, ATapRightAfterTheDeathRestartsBeforeAnyOverlay) {
   harness.runFor(150);
   auto late = gameLogic.death;
   levelObject::call(late);
-  EXPECT_FALSE(findOnStage(runFlow::kGameoverName));
+  EXPECT_FALSE(findOnStage(runflowtest::kGameoverName));
   ASSERT_TRUE(untilNewLevel(1, 120));
   EXPECT_EQ(gameVars.runTimes.size(), 0u);
-  EXPECT_FALSE(findOnStage(runFlow::kGameoverName));
+  EXPECT_FALSE(findOnStage(runflowtest::kGameoverName));
 }
 
-TEST_F(GameplayTest, AControllerButtonOnTheGameOverRestarts) {
+// Until the game-over overlay takes the controller, any button restarts.
+TEST_F(GameplayTest, AControllerButtonBeforeTheGameOverRestarts) {
   harness.connectController();
   startRun(levels(101, 5));
   harness.runFor(1000);
-  heroDies();
-  ASSERT_TRUE(findOnStage(runFlow::kGameoverName));
+  levelObject::call(gameLogic.atDeath);
+  harness.runFor(500);
   harness.pressButton("buttonB");
   EXPECT_TRUE(untilNewLevel(1, 120));
-  EXPECT_FALSE(findOnStage(runFlow::kGameoverName));
+  EXPECT_FALSE(findOnStage(runflowtest::kGameoverName));
 }
 
 TEST_F(GameplayTest, FromTheFourthLevelTheStagedGameOverFollowsUnlessARestartCameFirst) {
@@ -250,7 +251,7 @@ TEST_F(GameplayTest, WithoutAStagedGameOverTheFourthLevelsDeathLandsOnTheMenu) {
   heroDies();
   harness.runFor(2500);
   EXPECT_EQ(scene(), runFlow::kMenuScene) << "not a game-over overlay left up for ever";
-  EXPECT_FALSE(findOnStage(runFlow::kGameoverName));
+  EXPECT_FALSE(findOnStage(runflowtest::kGameoverName));
 }
 
 TEST_F(GameplayTest, TheEndOfRunIsFasterWithNoBestAndNotWhenSlowerThanTheStoredSplit) {
@@ -405,7 +406,7 @@ TEST_F(GameplayTest, TheGamesLastLevelHasNoSkipAndEndsInTheCredits) {
   harness.runFor(1000 + 5000);
   EXPECT_EQ(scene(), gameplay::kSceneName);
   EXPECT_TRUE(findOnStage(gameplay::kEndingVeilName));
-  EXPECT_FALSE(findOnStage(runFlow::kEndRunName));
+  EXPECT_FALSE(findOnStage(runflowtest::kEndRunName));
   harness.runFor(600);
   EXPECT_EQ(scene(), "creditsGameplayScene");
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/app/scenes.h"
+#include "engine/core/stage.h"
+#include "engine/display/shapes.h"
 #include "engine/time/timers.h"
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
@@ -33,9 +35,49 @@ inline ObjectRecord objectRecord(const std::string& kind, double x = 0, double y
   return r;
 }
 
+// The results screens live above the play core. These mark where the game
+// over and the end-of-run overlay open; the end-of-run one leaves for the
+// menus on a touch through the level's backToMenu, as the real one does.
+inline constexpr const char* kGameoverName = "testGameover";
+inline constexpr const char* kEndRunName = "testEndRun";
+
+class MarkOverlay : public runFlow::GameoverOverlay, public gui::EndRunOverlay {
+ public:
+  engine::GroupPtr group;
+  void destroy() override {
+    if (group) group->removeSelf();
+  }
+};
+
+inline void installOverlays() {
+  runFlow::openGameover = [] {
+    auto o = std::make_shared<MarkOverlay>();
+    o->group = engine::display::newGroup(engine::stage());
+    o->group->name = kGameoverName;
+    return o;
+  };
+  gui::openEndRunOverlay = [](const gui::EndRunRequest&) {
+    auto o = std::make_shared<MarkOverlay>();
+    o->group = engine::display::newGroup(engine::stage());
+    o->group->name = kEndRunName;
+    auto veil = engine::display::newRect(o->group, float(globals::C.x), float(globals::C.y), float(globals::W),
+                                         float(globals::H));
+    std::weak_ptr<MarkOverlay> weak = o;
+    veil->addTouchListener([weak](engine::TouchEvent& e) {
+      if (e.phase == engine::TouchPhase::ended)
+        levelObject::call(gameLogic.backToMenu, 0.0, std::function<void()>([weak] {
+                            if (auto self = weak.lock()) self->destroy();
+                          }));
+      return true;
+    });
+    return std::shared_ptr<gui::EndRunOverlay>(o);
+  };
+}
+
 // The run's scenes, and a bare stage screen to land on: the real one lives
 // above the play core.
 inline void defineScenes() {
+  installOverlays();
   gameplay::define();
   if (!scenes::isDefined(runFlow::kMenuScene)) scenes::define(runFlow::kMenuScene, scenes::Handlers{});
 }

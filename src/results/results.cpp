@@ -1,0 +1,23 @@
+#include "results/results.h"
+
+#include "playCore/gui.h"
+#include "playCore/runFlow.h"
+#include "results/endRun.h"
+#include "results/gameover.h"
+
+namespace results {
+
+void install() {
+  runFlow::openGameover = [] { return runFlow::GameoverPtr(gameover::show()); };
+  gui::openEndRunOverlay = [](const gui::EndRunRequest& r) {
+    return std::shared_ptr<gui::EndRunOverlay>(
+        endRun::show({.time = r.time, .data = r.data, .highScore = r.highScore}));
+  };
+  runFlow::results.storeRunResults = [](double timeMs, const std::vector<int>& data, bool highScore) {
+    endRun::storeResults({.time = timeMs, .data = data, .highScore = highScore});
+  };
+  gameover::defineScene();
+  endRun::defineScene();
+}
+
+}  // namespace results

@@ -1,0 +1,86 @@
+// resultsParts: what the game-over and the end-of-run overlays share.
+//
+//   Backdrop        the full-screen piece that takes the overlay's main touch
+//                   (retry, continue); it sits on a controller map like a
+//                   button, so its select and deselect are the owner's to say
+//   topButtons      menu, share and replay in the top band
+//   leaveToMenu     the way out: the level's backToMenu while a level stands,
+//                   else the run flow's own (the staged scenes)
+//   BackKey         the back-key function an overlay installs, so the overlay
+//                   can take out its own and nobody else's
+//   play            the overlays' sounds, through a seam tests record
+//   standing        whether a node is still on the stage: every delayed step
+//                   asks it first
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/node.h"
+#include "engine/display/shapes.h"
+#include "foundation/menuButtons.h"
+
+namespace results {
+
+// ---- sounds --------------------------------------------------------------------------
+
+using SoundPlayer = std::function<void(std::string_view name)>;
+// Empty: the sound unit plays.
+void setSoundPlayer(SoundPlayer player);
+void play(std::string_view name);
+
+// ---- nodes -----------------------------------------------------------------------------
+
+// True while the node hangs on the stage (not removed, nor any group above it).
+bool standing(const engine::NodePtr& node);
+
+class Backdrop : public engine::Group, public NavigationTarget {
+ public:
+  std::function<void()> onSelect, onDeselect;
+  engine::display::RectShapePtr rect;
+  void navigationSelect() override {
+    if (auto f = onSelect) f();
+  }
+  void navigationDeselect() override {
+    if (auto f = onDeselect) f();
+  }
+};
+using BackdropPtr = std::shared_ptr<Backdrop>;
+
+// A screen-filling backdrop (1.2 times the screen on Android) in the
+// interface colour `colorKey`, centred on the screen.
+BackdropPtr newBackdrop(const engine::GroupPtr& parent, std::string_view colorKey, float alpha = 1);
+
+// ---- the top band ------------------------------------------------------------------------
+
+struct TopButtons {
+  menuButtons::MenuButtonPtr menu, share, replay;
+};
+// "buttonMenu" at the safe area's top left, buttonMargin in; "buttonReplay"
+// at the top right and "buttonShare" left of it, buttonMargin between.
+// Replays and sharing are not in the game yet: those two are shown
+// disabled. In the tutorial they are hidden.
+TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMenu, bool tutorial);
+inline constexpr float kDisabledAlpha = 0.35f;
+// The alpha a top button rests at.
+float restingAlpha(const menuButtons::MenuButtonPtr& button);
+
+// ---- leaving -------------------------------------------------------------------------------
+
+// backToMenu with no delay and beforeLeave: gameLogic's while a level
+// stands, else the run flow's.
+void leaveToMenu(std::function<void()> beforeLeave);
+
+// The back key as an overlay installs it: runs `fn` once (clearing itself
+// first) while its owner lives.
+struct BackKey {
+  std::weak_ptr<void> owner;
+  std::function<void()> fn;
+  void operator()() const;
+};
+void installBackKey(const std::shared_ptr<void>& owner, std::function<void()> fn);
+// Clears the back key when it is still the one `owner` installed.
+void clearBackKey(const void* owner);
+
+}  // namespace results
