@@ -4,6 +4,10 @@ namespace settings {
 std::shared_ptr<Overlay> open(std::function<void()>) { return nullptr; }
 }  // namespace settings
 
+namespace stats {
+std::shared_ptr<Overlay> open(std::function<void()>) { return nullptr; }
+}  // namespace stats
+
 namespace videoIndex {
 namespace {
 int resets = 0;

@@ -2,8 +2,10 @@
 // screen calls that are not built yet. Each answers the way "not there"
 // should look to a player and goes when its real unit arrives:
 //
-//   settings::open       the settings and statistics screens: answers no
-//                        overlay, so the settings button does nothing;
+//   settings::open       the settings screen: answers no overlay, so the
+//                        settings buttons do nothing;
+//   stats::open          the statistics screen, likewise (the title's
+//                        statistics button);
 //   videoIndex           the intermission videos: no video is ever due, and
 //                        clearing the seen flags has nothing to clear (it
 //                        counts the calls so the stage change can be seen
@@ -27,6 +29,13 @@ class Overlay {
 // now, always).
 std::shared_ptr<Overlay> open(std::function<void()> onClose);
 }  // namespace settings
+
+namespace stats {
+using Overlay = settings::Overlay;
+// Builds the statistics overlay hidden; nullptr while one is open (and, for
+// now, always).
+std::shared_ptr<Overlay> open(std::function<void()> onClose);
+}  // namespace stats
 
 namespace videoIndex {
 // True when the stage's intermission video is due; records it as seen.

@@ -16,10 +16,9 @@
 //                  The stand-in also ends the tutorial (as the end-of-run
 //                  overlay does), so a fresh player gets past it.
 //   scenes         the menus a level leaves for: "worldView" is the stage
-//                  screen (frontEnd); entering a scene nobody defined falls
-//                  back to it, so leaving a level always lands on something
-//                  visible. "menu", the title, gets a plain placeholder
-//                  ("TAP TO PLAY") while no other unit defines it.
+//                  screen and "menu" the title (frontEnd); entering a scene
+//                  nobody defined falls back to the stage screen, so leaving
+//                  a level always lands on something visible.
 //
 // defineStandIns() installs the missing stand-ins only: a unit that defines
 // its own scene or overlay, before or after, wins.
@@ -62,8 +61,7 @@ inline constexpr const char* kTitleScene = "menu";
 // Enters `name`, or kMenuScene (logged) when nobody defined `name`.
 void enterScene(const std::string& name, engine::scenes::Params params = {});
 
-// The placeholder title "menu" and the end-of-run stand-in, each only where
-// nothing else is installed.
+// The end-of-run stand-in, only where nothing else is installed.
 void defineStandIns();
 
 // The names of the stand-ins' parts, for screens and tests.
