@@ -31,6 +31,8 @@
 #include "frontEnd/menu.h"
 #include "frontEnd/menuSounds.h"
 #include "frontEnd/worldMenu.h"
+#include "engine/platform/fakes.h"
+#include "engine/platform/services.h"
 #include "engine/platform/system.h"
 #include "hero/player.h"
 #include "hero/recordings.h"
@@ -101,12 +103,34 @@ TEST_F(TitleTest, AFreshStartShowsTheLogoAndTheCreatureOverLevel427AndCountsTheV
   EXPECT_TRUE(gameVars.usePlayback);
   EXPECT_EQ(gameVars.activeWorld, 1);
   EXPECT_EQ(gameVars.activeRun, 1);
-  // The first visit stores 2 (a missing count counts as 1), each later one adds one.
+  // The first visit stores 2 (a missing count counts as 1), each later one
+  // adds one and is reported, at every visit, where analytics are present.
   EXPECT_EQ(playerData.settings.getNumber("timesPlayed"), 2);
   revisit();
   EXPECT_EQ(playerData.settings.getNumber("timesPlayed"), 3);
+  auto analytics = std::make_shared<engine::platform::RecordingAnalytics>();
+  engine::platform::setAnalytics(analytics);
+  globals::Platform.desktop = false;  // a phone
+  globals::gameSettings.analyticsOn = true;
   revisit();
   EXPECT_EQ(playerData.settings.getNumber("timesPlayed"), 4);
+  auto titleEvents = [&] {
+    std::vector<engine::platform::AnalyticsEvent> out;
+    for (const auto& e : analytics->events)
+      if (e.action == "LaunchedGame" || e.action == "TimesPlayed") out.push_back(e);
+    return out;
+  };
+  auto events = titleEvents();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].action, "LaunchedGame");
+  EXPECT_EQ(events[0].label, "version: 1.0.5 | timesPlayed: 4 | ");
+  EXPECT_EQ(events[0].value, std::nullopt);
+  EXPECT_EQ(events[1].action, "TimesPlayed");
+  EXPECT_EQ(events[1].value, 4);
+  globals::gameSettings.analyticsOn = false;
+  revisit();
+  EXPECT_EQ(titleEvents().size(), 2u) << "nothing with analytics off";
+  engine::platform::setAnalytics(nullptr);
 }
 
 TEST_F(TitleTest, ATapWipesToTheStageScreenOnceAndItsBackLeadsHere) {
