@@ -24,6 +24,7 @@
 #include "engine/input/touch.h"
 #include "foundation/composerTransition.h"
 #include "foundation/gameVars.h"
+#include "foundation/gc.h"
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/menuButtons.h"
@@ -221,6 +222,42 @@ TEST_F(TitleTest, TheButtonsWhoseOverlaysAreNotThereDoNothingAndTheBackKeyQuits)
   globals::backButtonFunction();
   EXPECT_TRUE(quit);
   engine::platform::setQuitHandler({});
+}
+
+// On a phone the game-network button opens the board of the selected stage
+// and run; on Android without sign-in it opens none (it starts the sign-in,
+// which the game network unit answers in its own time).
+TEST_F(TitleTest, TheGameNetworkButtonOpensTheSelectedRunsBoardOnceSignedIn) {
+  ASSERT_NE(boot(), nullptr);
+  auto net = std::make_shared<engine::platform::RecordingGameNetwork>();
+  engine::platform::setGameNetwork(net);
+  playerData.settings.set("activeWorld", 2);
+  playerData.settings.set("selectedRun", 7);
+  struct Case {
+    bool android, signedIn;
+    int boards;
+  } cases[] = {{false, false, 1}, {true, true, 1}, {true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.android ? "Android" : "iOS") + (c.signedIn ? ", signed in" : ""));
+    globals::Platform.desktop = false;
+    globals::Platform.iOS = !c.android;
+    globals::Platform.android = c.android;
+    gc::loggedIntoGC = c.signedIn;
+    net->clear();
+    auto t = revisit();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(gameVars.activeWorld, 2);
+    EXPECT_EQ(gameVars.activeRun, 7);
+    menuButtons::padTouch(t->networkButton, engine::TouchPhase::began);
+    menuButtons::padTouch(t->networkButton, engine::TouchPhase::ended);
+    step(5);
+    EXPECT_EQ(net->count("showLeaderboard"), c.boards);
+    if (c.boards) {
+      EXPECT_EQ(net->last("showLeaderboard")->key, *gc::leaderboardId("0207"));
+    }
+  }
+  gc::loggedIntoGC = false;
+  engine::platform::setGameNetwork(nullptr);
 }
 
 TEST_F(TitleTest, TheMakerButtonGoesToTheCreditsOrTheStageScreenWhileThereAreNone) {
