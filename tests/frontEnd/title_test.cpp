@@ -6,7 +6,8 @@
 // backdrop's level changes and its teardown at every awkward moment. And
 // pictures of the title at a phone's and a desktop's aspect:
 //
-//   <build>/screenshots/title_320x480.png, title_854x480.png
+//   <build>/screenshots/title_320x480.png, title_854x480.png (and _light:
+//   the same in a light scheme)
 //
 // (TUMBIT_SCREENSHOT_DIR overrides the folder; without a GL driver the
 // pictures are skipped.)
@@ -22,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/display/pixels.h"
 #include "engine/input/touch.h"
+#include "foundation/colorSchemes.h"
 #include "foundation/composerTransition.h"
 #include "foundation/gameVars.h"
 #include "foundation/gc.h"
@@ -66,9 +68,10 @@ class TitleTest : public support::ProgramTest {
     return menu::current();
   }
   // Leaves for the stage screen and comes back: a new visit of the title.
-  menu::TitlePtr revisit() {
+  menu::TitlePtr revisit(const std::function<void()>& onTheWay = {}) {
     engine::scenes::gotoScene(worldMenu::kSceneName);
     step(2);
+    if (onTheWay) onTheWay();
     engine::scenes::gotoScene(menu::kSceneName);
     step(65);
     return menu::current();
@@ -387,6 +390,14 @@ TEST_F(TitleTest, PicturesOfTheTitle) {
     const std::string dir = env ? env : std::string(TUMBIT_RESOURCE_DIR) + "/../screenshots";
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(engine::display::savePng(pixels, dir + "/title_" + size + ".png"));
+    // And in a light scheme, as the player may have chosen last.
+    t = revisit([] { playerData.settings.set("scheme", "redWhite01"); });
+    EXPECT_EQ(colorSchemes::getScheme(), "redWhite01") << "the stored scheme";
+    ASSERT_NE(t, nullptr);
+    step(40);
+    t->prompt->setVisible(true);
+    step(1);
+    EXPECT_TRUE(engine::display::savePng(engine::display::readPixels(), dir + "/title_" + size + "_light.png"));
   }
 }
 
