@@ -10,6 +10,7 @@
 #include "foundation/groups.h"
 #include "hero/recordings.h"
 #include "playCore/gameLogic.h"
+#include "playCore/gamepad.h"
 
 namespace menuLevels {
 namespace {
@@ -87,6 +88,9 @@ void MenuBackdrop::loadNewLevel() {
   // 5. and 6.
   level = generateLevel::generate(levelId_);
   level->setGroup(layers.background);
+  // Nobody plays here: the controller's restart button, which the level
+  // builder binds for play, stays with the owner's map.
+  gamepad::buttonFunctions()[gamepad::kSlotRestart].up = nullptr;
   camera = camera::create({.replay = true});
   camera->init();
   ++levelsBuilt_;

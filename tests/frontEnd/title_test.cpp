@@ -175,6 +175,7 @@ TEST_F(TitleTest, WithAControllerThePromptAsksForAAndTheMapStartsOnTheBackground
   ASSERT_NE(pad, nullptr);
   EXPECT_EQ(pad->selectedIndex(), 1);
   EXPECT_EQ(t->prompt->alpha(), 1);
+  EXPECT_FALSE(gamepad::buttonFunctions()[gamepad::kSlotRestart].up) << "the replayed level is not play";
   // Up: settings, the prompt fades; down: the background again.
   pad->move(gamepad::Direction::up);
   EXPECT_EQ(pad->confirmTarget(), t->settingsButton);
