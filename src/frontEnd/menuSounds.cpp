@@ -20,6 +20,17 @@ void play(std::string_view name) {
     sounds::play(name);
 }
 
+void playPlain(std::string_view name) {
+  auto player = g_player;
+  if (player)
+    player(name);
+  else {
+    sounds::PlayOptions flat;
+    flat.noPitch = true;
+    sounds::play(name, flat);
+  }
+}
+
 void playJump() { play("jump010" + std::to_string(engine::random::intRange(1, 3))); }
 
 }  // namespace menuSounds

@@ -33,6 +33,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "foundation/menuButtons.h"
+#include "frontEnd/settings.h"
 #include "hero/endTumbit.h"
 #include "playCore/gamepad.h"
 
@@ -64,11 +65,11 @@ std::vector<std::pair<std::string, std::string>> lines();
 // not exist" with the reason), and asks the program to end.
 void eraseSavedData();
 
-class StatsOverlay : public engine::Group {
+class StatsOverlay : public engine::Group, public settings::Overlay {
  public:
   ~StatsOverlay() override;
   // Visible, and the back key runs the teardown at once.
-  void show();
+  void show() override;
   // The close button's action: works once.
   void pressClose();
   bool isClosed() const { return closed_; }

@@ -25,6 +25,7 @@
 #include "boss/boss.h"
 #endif
 #ifdef TUMBIT_GAME_WITH_FRONTEND
+#include "frontEnd/menu.h"
 #include "frontEnd/worldMenu.h"
 #endif
 #ifdef TUMBIT_GAME_WITH_MORVIK
@@ -71,6 +72,7 @@ void linkFolders() {
     gameLogic.init();
 #ifdef TUMBIT_GAME_WITH_FRONTEND
     worldMenu::defineScene();
+    menu::defineScene();
 #endif
     gameplay::define();
 #ifdef TUMBIT_GAME_WITH_RESULTS

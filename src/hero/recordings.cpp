@@ -1,6 +1,7 @@
 #include "hero/recordings.h"
 
 #include <charconv>
+#include <cstddef>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -13,6 +14,12 @@
 #include "hero/recorder.h"
 
 namespace recordings {
+namespace embedded {
+// assets/data/recording427.json, compiled in (tools/leveldata/embedTexts.cmake).
+extern const char recording427[];
+extern const std::size_t recording427Size;
+}  // namespace embedded
+
 namespace {
 
 // Level id -> the built-in text, or nullopt for a saved file.
@@ -22,7 +29,8 @@ std::map<int, std::optional<std::string>>& pool() {
 }
 
 const std::map<int, std::string>& builtIns() {
-  static const std::map<int, std::string> b = {{kBuiltInLevel, "{}"}};
+  static const std::map<int, std::string> b = {
+      {kBuiltInLevel, std::string(embedded::recording427, embedded::recording427Size)}};
   return b;
 }
 

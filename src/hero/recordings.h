@@ -13,10 +13,12 @@
 //                    store once
 //   recordingData    a table of ten empty recordings that nothing reads
 //
-// The pool starts as the built-in table {427: "{}"}, an empty recording, so
-// a fresh game has one level to show. init scans the store for ids 1 to
-// 1000; once a level has been saved, every built-in entry whose id the store
-// does not hold leaves the pool.
+// The pool starts as the built-in table {427: the built-in recording}, so a
+// fresh game has one level to show: assets/data/recording427.json, a real
+// play of level 427 by the test player program (tools/recording makes it;
+// make it again whenever level 427 changes), compiled into the program.
+// init scans the store for ids 1 to 1000; once a level has been saved, every
+// built-in entry whose id the store does not hold leaves the pool.
 //
 // Files. The documents folder is the player's to change, so a file is
 // checked before anything is taken from it (isValidRecording): an object

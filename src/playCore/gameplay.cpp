@@ -496,7 +496,6 @@ void Level::instantComplete() {
 void define() {
   scenes::define<GameplayScene>(kSceneName);
   nextLevel::define();
-  runFlow::defineStandIns();
 }
 
 }  // namespace gameplay

@@ -6,7 +6,6 @@
 #include "engine/core/stage.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
-#include "engine/platform/system.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
@@ -16,47 +15,6 @@
 #include "playCore/gamepad.h"
 
 namespace runFlow {
-namespace {
-
-namespace display = engine::display;
-
-constexpr float kTitleSize = 40, kLineSize = 16;
-
-// The title until the title scene exists: the game's name and "TAP TO
-// PLAY"; a tap or button A enters the stage screen, the back key quits.
-void defineTitlePlaceholder() {
-  engine::scenes::define(kTitleScene, engine::scenes::Handlers{
-      .create = [](engine::scenes::SceneEvent& e) {
-        engine::scenes::removeHidden();
-        auto bg = display::newRect(e.view, float(globals::C.x), float(globals::C.y), float(globals::W), float(globals::H));
-        bg->setFillColor(colors::toColor(colorSchemes::getUI("bg01")));
-        auto title = display::newText(e.view, globals::game.name, float(globals::C.x), float(globals::C.y) - 30,
-                                      display::Font(languages::font.bold), kTitleSize);
-        title->setFillColor(colors::toColor(colorSchemes::getUI("button")));
-        auto line = display::newText(e.view, languages::get("TAP TO PLAY"), float(globals::C.x),
-                                     float(globals::C.y) + 20, display::Font(languages::font.bold), kLineSize);
-        line->setFillColor(colors::toColor(colorSchemes::getUI("button")));
-        auto go = [] {
-          if (engine::scenes::currentName() == kTitleScene) engine::scenes::gotoScene(kMenuScene);
-        };
-        bg->addTouchListener([go](engine::TouchEvent& t) {
-          if (t.phase == engine::TouchPhase::ended) go();
-          return true;
-        });
-        gamepad::resetButtonMaps();
-        gamepad::create();
-        gamepad::buttonFunctions()[gamepad::kSlotA].up = go;
-        globals::backButtonFunction = [] { engine::platform::requestQuit(); };
-        engine::log::print("menu: placeholder title");
-      },
-      .hide = [](engine::scenes::SceneEvent&) {
-        globals::backButtonFunction = nullptr;
-        if (auto pad = gamepad::instance()) pad->destroy();
-        gamepad::resetButtonMaps();
-      }});
-}
-
-}  // namespace
 
 GameoverPtr showGameover() {
   if (auto open = openGameover) return open();
@@ -93,10 +51,6 @@ void enterScene(const std::string& name, engine::scenes::Params params) {
     return;
   }
   engine::scenes::gotoScene(name, std::move(params));
-}
-
-void defineStandIns() {
-  if (!engine::scenes::isDefined(kTitleScene)) defineTitlePlaceholder();
 }
 
 }  // namespace runFlow

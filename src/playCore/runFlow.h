@@ -17,13 +17,9 @@
 //   leaving        backToMenu: the one way from a run (a level, or a results
 //                  screen shown after the level is gone) to the menus.
 //   scenes         the menus a level leaves for: "worldView" is the stage
-//                  screen (frontEnd); entering a scene nobody defined falls
-//                  back to it, so leaving a level always lands on something
-//                  visible. "menu", the title, gets a plain placeholder
-//                  ("TAP TO PLAY") while no other unit defines it.
-//
-// defineStandIns() installs the placeholder title only where no unit
-// defines "menu", before or after.
+//                  screen and "menu" the title (frontEnd); entering a scene
+//                  nobody defined falls back to the stage screen, so leaving
+//                  a level always lands on something visible.
 #pragma once
 #include <functional>
 #include <memory>
@@ -85,8 +81,5 @@ inline constexpr const char* kTitleScene = "menu";
 
 // Enters `name`, or kMenuScene (logged) when nobody defined `name`.
 void enterScene(const std::string& name, engine::scenes::Params params = {});
-
-// The placeholder title "menu", only while no other unit defines it.
-void defineStandIns();
 
 }  // namespace runFlow

@@ -127,3 +127,70 @@ TEST_F(ShapeFiles, EachMirroredFileIsItsPlainFileWithEveryXNegated) {
 }
 
 }  // namespace
+
+// The title logo (written by the build from assets/shapes/bigLogo.txt): in
+// every scheme it draws without a complaint in the scheme's logo colours,
+// with a glow on every letter at least, small enough for a 320 px screen, and with the
+// flat ledge the title's creature stands on (34 px right of and 24 px above
+// the logo's centre, its feet 14 px below its own).
+TEST_F(ShapeFiles, TheLogoDrawsInEverySchemesLogoColoursWithTheCreaturesLedge) {
+  const auto file = fileText("bigLogoShape.json");
+  ASSERT_TRUE(file.is_array()) << "the build writes the logo";
+  for (const auto& [scheme, keys] : colorSchemes::schemes()) {
+    SCOPED_TRACE(scheme);
+    colorSchemes::setScheme(scheme, true);
+    engine::log::clear();
+    auto d = shapeGenerator::create("bigLogoShape.json", {}, true);
+    EXPECT_FALSE(engine::log::contains("bigLogoShape")) << ::testing::PrintToString(engine::log::lines());
+    EXPECT_FALSE(d->physicsShape);
+    EXPECT_TRUE(d->physicsShapes.empty());
+    // A stud on each letter; where the scheme's logo colour is also its
+    // lit island colour, the polygons in it glow as well.
+    EXPECT_GE(glows(*d), 6);
+    const auto logo = [](const char* key, float a) { return colorSchemes::color(key, a); };
+    const std::vector<engine::display::Color> allowed = {logo("logoLayer01", 1), logo("logoLayer02", 1),
+                                                         logo("logoLayer03", 1), logo("logoLayer02", 0.1f),
+                                                         // a scheme colour with red 179 is marked again
+                                                         logo("logoLayer02", 0.2f)};
+    auto polygons = drawn<engine::display::PolygonShape>(*d);
+    EXPECT_GT(polygons.size(), 20u);
+    for (const auto& p : polygons) {
+      const auto c = p->fillColor();
+      bool known = false;
+      for (const auto& a : allowed)
+        known |= std::abs(c.r - a.r) < 1e-3f && std::abs(c.g - a.g) < 1e-3f && std::abs(c.b - a.b) < 1e-3f &&
+                 std::abs(c.a - a.a) < 1e-3f;
+      EXPECT_TRUE(known) << c.r << " " << c.g << " " << c.b << " " << c.a;
+    }
+  }
+  // The size and the ledge, from the file: the faces are the grey 85 shapes.
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  std::vector<std::vector<engine::Vec2>> faces;
+  for (const auto& shape : file) {
+    std::vector<engine::Vec2> corners;
+    for (const auto& e : shape)
+      if (e.contains("line")) {
+        const auto& l = e["line"];
+        corners.push_back({l[0].get<float>(), l[1].get<float>()});
+        x0 = std::min(x0, l[0].get<double>()), x1 = std::max(x1, l[0].get<double>());
+        y0 = std::min(y0, l[1].get<double>()), y1 = std::max(y1, l[1].get<double>());
+      }
+    if (shape[0].value("fill", nlohmann::json()) == nlohmann::json({85, 85, 85})) faces.push_back(corners);
+  }
+  EXPECT_LE(x1 - x0, 270);
+  EXPECT_GE(x1 - x0, 240);
+  EXPECT_LE(y1 - y0, 105);
+  ASSERT_EQ(faces.size(), 6u);
+  const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  const double feet = cy - 24 + 14;
+  for (double x = cx + 34 - 8; x <= cx + 34 + 8; x += 4) {
+    double top = 1e9;
+    for (const auto& f : faces)
+      for (double y = y0; y < y1; y += 0.5)
+        if (inside(f, {float(x), float(y)})) {
+          top = std::min(top, y);
+          break;
+        }
+    EXPECT_NEAR(top, feet, 2) << "the ledge under the creature at x " << x - cx;
+  }
+}

@@ -1,8 +1,7 @@
 // The stage screen as the player meets it: the scene "worldView" built from
 // saved data, its layout and buttons, the controller map, the celebration
 // after a run as its schedule, selecting and starting runs, leaving and
-// re-entering, and the stand-ins around it (the title placeholder, the
-// tutorial's end).
+// re-entering, and the stand-ins around it (the tutorial's end).
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -514,17 +513,13 @@ TEST_F(WorldMenuTest, EnteringAndLeavingTwentyTimesLeavesNothingRunning) {
 
 // ---- the stand-ins around the screen ------------------------------------------------------------
 
-TEST_F(WorldMenuTest, ThePlaceholderTitleLeadsHereAndTheTutorialsEndShowsTheTiles) {
+TEST_F(WorldMenuTest, TheTutorialsEndByTheEndOfRunStandInShowsTheTiles) {
   scenes::reset();
   worldMenu::defineScene();
   scenes::define("gameplay", scenes::Handlers{});
-  runFlow::defineStandIns();
   playerData = PlayerData{};
   playerData.init();
-  scenes::gotoScene("menu");
-  harness.step(2);
-  ASSERT_EQ(scenes::currentName(), "menu");
-  harness.tap(float(globals::C.x), float(globals::C.y));
+  scenes::gotoScene("worldView");
   harness.step(3);
   EXPECT_EQ(scenes::currentName(), "worldView");
   ASSERT_TRUE(gameVars.tutorialMode);

@@ -1,6 +1,6 @@
 // The road a player takes, end to end: the real program started headless on
-// a fresh documents folder, from the loading through the placeholder title
-// to the stage screen, the tutorial run played by the small player program
+// a fresh documents folder, from the loading through the title to the stage
+// screen, the tutorial run played by the small player program
 // of tests/support, back to the stage screen with the tiles shown, and a
 // first run started with PLAY.
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ TEST_F(Road, AFreshPlayerGoesFromTheTitleThroughTheTutorialToTheStageScreen) {
   AutoPlayer player([this](int n) { step(n); });
 
   ASSERT_TRUE(stepUntil([] { return in("menu"); }, 60 * 20)) << "the loading goes on to the title";
+  step(65);  // the backdrop's first wipe takes no touches for a second
   engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   ASSERT_TRUE(stepUntil([] { return in("worldView"); }, 120));
   auto screen = worldMenu::current();

@@ -122,11 +122,16 @@ TEST_F(RecordingsTest, OnlyRequestsTheHeroTakesAreRecorded) {
 
 // ---- files and the pool ---------------------------------------------------------------
 
+// The built-in recording is a real play of level 427 (the title's tests
+// play it back to the end point): it checks, launches and wins.
 TEST_F(RecordingsTest, AFreshGameShowsTheBuiltInLevel) {
   EXPECT_EQ(recordings::getLevelNumbers(), std::vector<int>{427});
   auto data = recordings::getData(427);
   ASSERT_TRUE(data);
-  EXPECT_TRUE(data->empty());
+  EXPECT_TRUE(recordings::isValidRecording(*data));
+  EXPECT_FALSE(eventsOf(*data, recorder::jump).empty());
+  EXPECT_EQ(eventsOf(*data, recorder::win).size(), 1u);
+  EXPECT_TRUE(eventsOf(*data, recorder::death).empty());
   EXPECT_FALSE(recordings::getData(12));
 }
 
@@ -237,8 +242,11 @@ TEST_F(RecordingsTest, AnEmptyRecordingPlaysNothing) {
   auto a = platform(0, 0);
   int nextLevel = 0;
   gameLogic.loadNextMenuLevel = [&] { ++nextLevel; };
+  // A recording with no events, as the run's own list holds it.
+  gameVars.recordings = {std::make_shared<json>(json::object())};
+  gameVars.gameoverReplayMode = true;
+  gameVars.currentReplayLevel = 1;
   gameVars.usePlayback = true;
-  gameVars.generatedLevel = 427;
   auto hero = spawn(0, -25);
   ASSERT_TRUE(hero->playback);
   EXPECT_TRUE(hero->playback->isActive());

@@ -1,7 +1,8 @@
 // A Morvik test: a headless harness with the foundation units fresh, the
 // interface sheet and schemes the back buttons need, and the Morvik scenes
-// defined beside the run flow's stand-ins (its "worldView" is where "menu"
-// lands while the title scene is not built).
+// defined beside the run flow's stand-ins and a bare "menu" standing in for
+// the title (the front end's, which these tests do not build), where the
+// bonus game's back buttons lead.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class MorvikTest : public ::testing::Test {
     colorSchemes::setScheme("redBlack01", true);
     colorSchemes::setSchemeUI("stage02", true);
     menuButtons::setSoundPlayer({});
-    runFlow::defineStandIns();
+    engine::scenes::define(morvik::kTitleScene, engine::scenes::Handlers{});
     morvik::define();
     morvik::colors::init();
     morvik::objectData::init();

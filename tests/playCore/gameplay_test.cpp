@@ -245,7 +245,6 @@ TEST_F(GameplayTest, FromTheFourthLevelTheStagedGameOverFollowsUnlessARestartCam
 TEST_F(GameplayTest, WithoutAStagedGameOverTheFourthLevelsDeathLandsOnTheMenu) {
   scenes::reset();
   runflowtest::defineScenes();
-  runFlow::defineStandIns();
   playAt(4, levels(101, 5));
   harness.runFor(1000);
   heroDies();

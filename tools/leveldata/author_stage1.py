@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-# The levels of stage 1 and the tutorial, written as the routes a player takes
+# The levels of stage 1, the tutorial and the title's level, written as the routes a player takes
 # through them, and checked along those routes before they are written.
 #
 #   python3 tools/leveldata/author_stage1.py [--world] [data folder]
@@ -817,6 +817,18 @@ c = lv.plat('long', 150, -170)
 lv.spike(2, 150, -20)
 lv.end(450, -160)
 lv.path((a, 'top', 0), (c, 'bottom', 0), (b, 'top', 0))
+
+# The title's level: the one a fresh installation replays behind the title
+# (its recording is assets/data/recording427.json, made by tools/recording
+# from this route; make it again after a change here).
+lv = L(427, 'title: a lap of the screen')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 170, -120, -15)
+c = lv.plat('xlong', 360, -10)
+d = lv.plat('short', 530, -150)
+e = lv.plat('long', 700, -40, 10)
+lv.end(870, -170)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 20), (d, 'bottom', 0), (e, 'top', 0))
 
 # ---------------------------------------------------------------------------
 for lid, lv in sorted(levels.items()):
