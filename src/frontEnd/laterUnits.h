@@ -3,13 +3,7 @@
 // should look to a player and goes when its real unit arrives:
 //
 //   settings::open       the settings and statistics screens: answers no
-//                        overlay, so the settings button does nothing;
-//   videoIndex           the intermission videos: no video is ever due, and
-//                        clearing the seen flags has nothing to clear (it
-//                        counts the calls so the stage change can be seen
-//                        asking for it);
-//   playCredits::create  the credits bar of the freemium edition: no bar;
-//   getCredits::show     the out-of-credits prompt: shows nothing.
+//                        overlay, so the settings button does nothing.
 #pragma once
 #include <functional>
 #include <memory>
@@ -27,22 +21,3 @@ class Overlay {
 // now, always).
 std::shared_ptr<Overlay> open(std::function<void()> onClose);
 }  // namespace settings
-
-namespace videoIndex {
-// True when the stage's intermission video is due; records it as seen.
-bool canWatchVideo(int stage);
-// Clears every seen flag.
-void resetWatched();
-// How often resetWatched was called (tests).
-int resetCount();
-}  // namespace videoIndex
-
-namespace playCredits {
-// The credits bar; nullptr until its unit exists.
-engine::GroupPtr create();
-}  // namespace playCredits
-
-namespace getCredits {
-// The out-of-credits prompt.
-void show();
-}  // namespace getCredits

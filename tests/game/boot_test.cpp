@@ -76,6 +76,10 @@ TEST_F(Boot, FirstLaunchRunsTheWholeStartUpAndEntersTheFirstScene) {
     EXPECT_EQ(gameVars.levelIndex.size(), size_t(gameVars.levelData.rbegin()->first)) << "and indexed";
     EXPECT_FALSE(gameVars.runData.empty()) << "and the runs after the levels";
     EXPECT_FALSE(gameVars.worldRunData.empty());
+    // Step 20: the clip bookkeeping's first start, saved.
+    auto videos = engine::storage::Store::open(docs_ + "/boxes/videos.box");
+    EXPECT_EQ(videos.get("currentVideo"), nlohmann::json(0));
+    EXPECT_EQ(videos.get("seenStages"), nlohmann::json::parse("[true,false,false,false,false]"));
   } else {
     EXPECT_TRUE(engine::scenes::exists("getWorldData"));
   }
