@@ -1,10 +1,13 @@
 // The play credits of the freemium edition: the credits bar's texts, its
 // countdown and the refill on the virtual clock, and the out-of-credits
 // prompt with a scripted connection and scripted alert answers.
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "engine/app/scenes.h"
 #include "engine/core/clock.h"
+#include "engine/display/shapes.h"
 #include "engine/core/stage.h"
 #include "engine/input/touch.h"
 #include "engine/net/fake.h"
@@ -133,9 +136,14 @@ TEST_F(CreditsTest, WhileTheBlockerIsUpTouchesGoNowhereElse) {
   platform::setAlertResponder({});  // the alert stays up
   auto layer = getCredits::show();
   ASSERT_NE(layer, nullptr);
+  // Under the alert's own layer, the blocker comes before anything of the
+  // scenes.
+  auto under = engine::display::newRect(engine::scenes::root(), 20, 400, 40, 40);
   auto hits = engine::input::hitTest(20, 400);
-  ASSERT_FALSE(hits.empty());
-  EXPECT_EQ(hits.front()->parent(), layer);
+  auto blocker = std::find_if(hits.begin(), hits.end(), [&](const engine::NodePtr& n) { return n->parent() == layer; });
+  ASSERT_NE(blocker, hits.end());
+  EXPECT_LT(blocker - hits.begin(), std::find(hits.begin(), hits.end(), under) - hits.begin());
+  EXPECT_TRUE(engine::platform::isAlertShowing());
 }
 
 TEST_F(CreditsTest, WithoutAConnectionNothingIsOfferedAndTheNextCallOffersAgain) {

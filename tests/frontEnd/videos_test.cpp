@@ -54,8 +54,8 @@ TEST_F(VideoIndexTest, AFirstStartWritesTheDefaultsAndTheCycleRunsOneToFive) {
   playerData.init();
   videoIndex::init();
   EXPECT_EQ(videoIndex::currentVideo(), 2);
-  EXPECT_EQ(seen(), (std::vector<bool>{true, false, false, false, false}))
-      << "the flags set since the last save were written by getVideoNumber's save";
+  EXPECT_EQ(seen(), (std::vector<bool>{true, false, true, false, false}))
+      << "the flag set before the last save went with it";
   videoIndex::resetWatched();
   playerData = PlayerData{};
   playerData.init();

@@ -47,7 +47,7 @@ class WorldMenuTest : public frontendtest::FrontEndTest {
     worldMenu::defineScene();
     for (const char* s : {"menu", "gameplay", "video"}) scenes::define(s, scenes::Handlers{});
     scenes::define("instructionVideos",
-                   scenes::Handlers{.create = [this](scenes::SceneEvent& e) { clipParams = e.params; }});
+                   scenes::Handlers{.show = [this](scenes::SceneEvent& e) { clipParams = e.params; }});
     gameLogic.initRun = [this](const std::vector<int>& levels, bool keepMenuMusic, bool noRunMusic) {
       runs.push_back(levels);
       musicKept.push_back(keepMenuMusic && noRunMusic);
