@@ -17,6 +17,7 @@
 #include "engine/app/scenes.h"
 #include "engine/core/clock.h"
 #include "engine/display/pixels.h"
+#include "engine/display/text.h"
 #include "engine/display/window.h"
 #include "engine/input/touch.h"
 #include "engine/platform/alert.h"
@@ -114,6 +115,11 @@ TEST_P(ClipsRoad, TheFreemiumEditionShowsItsBarAndAStartTakesACredit) {
   EXPECT_EQ(gameVars.playCredits, 20);
   EXPECT_EQ(playerData.scores.number("credits", 0), 20);
   EXPECT_NEAR(playerData.scores.number("creditsTime", 0), double(engine::clock::epochSeconds()), 2);
+  // The level counts the credit down in its corner.
+  ASSERT_TRUE(levelBuilt(1));
+  auto label = std::dynamic_pointer_cast<engine::display::Text>(gameVars.gameplayCreditsUI.lock());
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(stepUntil([&] { return label->text() == "20 CREDITS"; }, 60 * 5)) << label->text();
 
   // A start with none left (as the tutorial panel may make) leaves 0 and
   // starts the wait again.
