@@ -157,6 +157,24 @@ TEST_F(Boot, TheSceneOptionStartsInTheMorvikMenu) {
               ::testing::AnyOf(std::string("morvik.morvik_gameplay"), std::string("morvik.morvik_nextLevel")));
 }
 
+// The two editions a developer may try: off unless asked for, listed in
+// --help, and in force before the start-up runs (its freemium step installs
+// the credit operations only in that edition).
+TEST_F(Boot, TheFreemiumAndInstructionClipOptionsAreOnBeforeTheStartUp) {
+  const auto plain = game::parseOptions({});
+  EXPECT_FALSE(plain.options.freemium);
+  EXPECT_FALSE(plain.options.instructionVideos);
+  EXPECT_NE(game::usage().find("--freemium"), std::string::npos);
+  EXPECT_NE(game::usage().find("--instruction-videos"), std::string::npos);
+  auto r = game::parseOptions({"--headless", "--documents", docs_, "--freemium", "--instruction-videos"});
+  ASSERT_EQ(r.error, "");
+  game::Program p(r.options);
+  ASSERT_TRUE(p.start());
+  EXPECT_TRUE(globals::gameSettings.freemium);
+  EXPECT_TRUE(globals::gameSettings.instructionVideos);
+  EXPECT_TRUE(startup::saveCreditsTime) << "step 25 saw the edition on";
+}
+
 TEST(Options, TheSceneOptionTakesOnlySceneNames) {
   EXPECT_EQ(game::parseOptions({"--scene", "morvik.morvik_menu"}).options.scene, "morvik.morvik_menu");
   for (const char* bad : {"a;b", "$(id)", "../x", ""}) EXPECT_NE(game::parseOptions({"--scene", bad}).error, "") << bad;
