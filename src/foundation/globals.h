@@ -60,6 +60,8 @@ struct GameSettings {
   bool testingCompletion = false, testingGameboys = false, testingLastLevel = false, testingParring = false;
   bool straightToGameplay = false, noIntroSequence = false, doneTutorial = false;
   bool debugAudioOff = false, debugMusicOff = false;
+  // The stage screen plays the how-to-play clips before stage 1 runs 1 and 3.
+  bool instructionVideos = false;
 };
 inline GameSettings gameSettings;
 

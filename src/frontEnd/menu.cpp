@@ -18,7 +18,7 @@
 #include "foundation/pellwick_analytics.h"
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
-#include "frontEnd/laterUnits.h"
+#include "frontEnd/playCredits.h"
 #include "frontEnd/menuSounds.h"
 #include "frontEnd/settings.h"
 #include "frontEnd/stats.h"

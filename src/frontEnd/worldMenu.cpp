@@ -17,10 +17,13 @@
 #include "foundation/pellwick_analytics.h"
 #include "foundation/playerData.h"
 #include "foundation/startup.h"
-#include "frontEnd/laterUnits.h"
+#include "frontEnd/getCredits.h"
 #include "frontEnd/settings.h"
 #include "frontEnd/menuSounds.h"
+#include "frontEnd/playCredits.h"
 #include "frontEnd/unlocked.h"
+#include "frontEnd/video.h"
+#include "frontEnd/videoIndex.h"
 #include "playCore/gameLogic.h"
 
 namespace worldMenu {
@@ -256,10 +259,9 @@ void WorldMenu::build() {
 
   // 13. The credits bar and check of the freemium edition.
   if (globals::gameSettings.freemium && !gameVars.tutorialMode) {
-    if (auto bar = playCredits::create()) {
-      insert(bar);
-      gameVars.playCreditsUI = bar;
-    }
+    auto bar = playCredits::create();
+    insert(bar);
+    gameVars.playCreditsUI = bar;
     hasCredits();
   }
 
@@ -805,15 +807,21 @@ void WorldMenu::beginRun(int run) {
   }
   gameVars.flippage.clear();  // 7
   colorSchemes::setScheme(color);  // 8
-  // 9. Stage 1's first and third runs never ask; a desktop never plays a clip.
-  bool video = false;
-  if (!(stage == 1 && (run == 1 || run == 3))) video = videoIndex::canWatchVideo(stage);
+  // 9. Stage 1's first and third runs never ask; a desktop never plays a
+  // clip, though the stage is still flagged as seen.
+  const bool firstRuns = stage == 1 && (run == 1 || run == 3);
+  bool due = false;
+  if (!firstRuns) due = videoIndex::canWatchVideo(stage);
   const bool onDevice = !globals::Platform.desktop && !globals::Platform.simulator;
-  // 10. The instruction videos stay off.
   auto initRun = gameLogic.initRun;
-  if (video && onDevice) {
+  // 10. The instruction clips (a switch, off by default): aim before run 1,
+  // tap before run 3.
+  if (firstRuns && globals::gameSettings.instructionVideos && !globals::Platform.simulator) {
     if (initRun) initRun(levels, true, true);
-    engine::scenes::gotoScene("video");
+    engine::scenes::gotoScene(video::kInstructionScene, {{"aimInstructions", run == 1}, {"tapInstructions", run == 3}});
+  } else if (due && onDevice) {
+    if (initRun) initRun(levels, true, true);
+    engine::scenes::gotoScene(video::kSceneName);
   } else {
     if (initRun) initRun(levels, false, false);
     engine::scenes::gotoScene("gameplay");
@@ -1093,7 +1101,10 @@ void WorldMenu::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
   // 1.
-  if (auto ui = gameVars.playCreditsUI.lock()) ui->removeSelf();
+  if (auto ui = gameVars.playCreditsUI.lock()) {
+    if (auto bar = std::dynamic_pointer_cast<playCredits::CreditsBar>(ui)) bar->destroy();
+    ui->removeSelf();
+  }
   gameVars.playCreditsUI.reset();
   // 2.
   tvListenerOwner_.reset();

@@ -50,6 +50,8 @@ std::string usage() {
          "  --run tutorial     start the five tutorial levels as one run (developer option)\n"
          "  --playback ID      play level ID back from its saved recording (developer option)\n"
          "  --scene NAME       start in scene NAME, e.g. morvik.morvik_menu (developer option)\n"
+         "  --freemium         the freemium edition: runs cost play credits (developer option)\n"
+         "  --instruction-videos  how-to-play clips before stage 1 runs 1 and 3 (developer option)\n"
          "  F8 (in a window)   shakes the device\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +
@@ -101,6 +103,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!takeValue()) return r;
       if (!devRun::parse(value)) return bad();
       o.run = value;
+    } else if (name == "--freemium") {
+      o.freemium = true;
+    } else if (name == "--instruction-videos") {
+      o.instructionVideos = true;
     } else if (name == "--playback") {
       if (!takeValue()) return r;
       int id = 0;

@@ -24,6 +24,8 @@ struct LaunchOptions {
   std::string run;          // "STAGE:RUN": start that run directly (game/devRun.h); empty: the menus
   std::optional<int> playback;  // a level id: play its saved recording back, again and again
   std::string scene;        // start in this scene (developer option); empty: the menus
+  bool freemium = false;    // the freemium edition: play credits (developer option)
+  bool instructionVideos = false;  // how-to-play clips before stage 1 runs 1 and 3 (developer option)
   bool help = false;
 };
 

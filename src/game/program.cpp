@@ -26,6 +26,8 @@
 #endif
 #ifdef TUMBIT_GAME_WITH_FRONTEND
 #include "frontEnd/menu.h"
+#include "frontEnd/video.h"
+#include "frontEnd/videoIndex.h"
 #include "frontEnd/worldMenu.h"
 #endif
 #ifdef TUMBIT_GAME_WITH_MORVIK
@@ -73,12 +75,17 @@ void linkFolders() {
 #ifdef TUMBIT_GAME_WITH_FRONTEND
     worldMenu::defineScene();
     menu::defineScene();
+    video::define();
 #endif
     gameplay::define();
 #ifdef TUMBIT_GAME_WITH_RESULTS
     results::install();
 #endif
   };
+#ifdef TUMBIT_GAME_WITH_FRONTEND
+  // Step 20: the bookkeeping of the intermission clips.
+  startup::links.videoIndex = [] { videoIndex::init(); };
+#endif
   // Step 19: the pool of levels with a recording; the run flow saves a
   // finished run's recordings and starts each run's ghost lists through
   // the hero's units.
@@ -157,6 +164,9 @@ bool Program::start() {
   // ends in the run's scene.
   if (auto run = devRun::parse(options_.run)) devRun::install(*run);
   if (options_.playback) devRun::installPlayback(*options_.playback);
+  // Editions and switches a developer may turn on to try them.
+  if (options_.freemium) globals::gameSettings.freemium = true;
+  if (options_.instructionVideos) globals::gameSettings.instructionVideos = true;
   // --scene NAME: the loading ends in that scene instead of the splash.
   if (!options_.scene.empty()) {
     if (engine::scenes::isDefined(options_.scene))

@@ -9,12 +9,17 @@
 
 #include "engine/app/enter_frame.h"
 #include "engine/app/scenes.h"
+#include "engine/core/clock.h"
 #include "engine/input/touch.h"
+#include "engine/net/fake.h"
+#include "engine/net/http.h"
 #include "engine/storage/files.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "foundation/composerTransition.h"
-#include "frontEnd/laterUnits.h"
+#include "frontEnd/getCredits.h"
+#include "frontEnd/playCredits.h"
+#include "frontEnd/videoIndex.h"
 #include "frontEnd/menuSounds.h"
 #include "frontEnd/settings.h"
 #include "frontEnd/stats.h"
@@ -42,7 +47,13 @@ class WorldMenuTest : public frontendtest::FrontEndTest {
           for (int i = 1; i <= 5; ++i) r.data.push_back(1000 * stage + 10 * run + i);
     worldMenu::defineScene();
     for (const char* s : {"menu", "gameplay", "video"}) scenes::define(s, scenes::Handlers{});
-    gameLogic.initRun = [this](const std::vector<int>& levels, bool, bool) { runs.push_back(levels); };
+    scenes::define("instructionVideos",
+                   scenes::Handlers{.show = [this](scenes::SceneEvent& e) { clipParams = e.params; }});
+    gameLogic.initRun = [this](const std::vector<int>& levels, bool keepMenuMusic, bool noRunMusic) {
+      runs.push_back(levels);
+      musicKept.push_back(keepMenuMusic && noRunMusic);
+    };
+    videoIndex::init();
     menuSounds::setPlayer([this](std::string_view n) { played.push_back(std::string(n)); });
     playerData.settings.set("completedTutorial", true);
   }
@@ -53,6 +64,9 @@ class WorldMenuTest : public frontendtest::FrontEndTest {
     menuSounds::setPlayer({});
     globals::gameSettings.testRun.reset();
     globals::gameSettings.allRunsUnlocked = false;
+    globals::gameSettings.freemium = globals::gameSettings.instructionVideos = false;
+    globals::Platform.desktop = globals::Platform.simulator = false;
+    getCredits::reset();
     globals::Platform.hasController = false;
     globals::Platform.tvOS = false;
     gui::openEndRunOverlay = nullptr;
@@ -84,7 +98,23 @@ class WorldMenuTest : public frontendtest::FrontEndTest {
     return out;
   }
 
+  // Starts `run` of `stage` from a fresh stage screen; the scene it went to.
+  std::string startRun(int stage, int run) {
+    playerData.settings.set("activeWorld", stage);
+    auto m = enter();
+    if (!m) return "no screen";
+    m->beginRun(run);
+    harness.step(2);
+    return scenes::currentName();
+  }
+  static std::vector<bool> seen() {
+    const auto& s = videoIndex::seenStages();
+    return std::vector<bool>(s.begin(), s.end());
+  }
+
   std::vector<std::vector<int>> runs;
+  std::vector<bool> musicKept;  // initRun was told to keep the menu music
+  scenes::Params clipParams;
   std::vector<std::string> played;
 };
 
@@ -183,13 +213,95 @@ TEST_F(WorldMenuTest, TheNextStageArrowClearsTheSeenVideosAndBuildsTheNextStage)
   playerData.settings.set("unlockedWorld2", true);
   auto m = enter();
   ASSERT_TRUE(m->nextArrow->isVisible());
-  const int before = videoIndex::resetCount();
+  videoIndex::canWatchVideo(2);
+  ASSERT_EQ(seen(), (std::vector<bool>{true, true, false, false, false}));
   press(m->nextArrow);
   harness.runFor(450);
-  EXPECT_EQ(videoIndex::resetCount(), before + 1);
+  EXPECT_EQ(seen(), (std::vector<bool>(5, false)));
   ASSERT_NE(worldMenu::current(), m);
   EXPECT_EQ(worldMenu::current()->stage(), 2);
   EXPECT_EQ(playerData.settings.number("activeWorld", 0), 2);
+}
+
+// ---- clips and credits at the start of a run ---------------------------------------------------
+
+TEST_F(WorldMenuTest, AStageOffersItsClipOnceOnAPhoneAndNeverOnADesktop) {
+  struct Case {
+    bool desktop, reset;
+    int stage, run;
+    const char* scene;
+    std::vector<bool> seenAfter;
+  };
+  const bool T = true, F = false;
+  const Case cases[] = {
+      {F, F, 1, 2, "gameplay", {T, F, F, F, F}},  // a first start: stage 1 is seen already
+      {F, F, 2, 1, "video", {T, T, F, F, F}},
+      {F, F, 2, 5, "gameplay", {T, T, F, F, F}},
+      {F, T, 1, 1, "gameplay", {F, F, F, F, F}},  // after the arrow: runs 1 and 3 never ask
+      {F, F, 1, 3, "gameplay", {F, F, F, F, F}},
+      {F, F, 1, 4, "video", {T, F, F, F, F}},
+      {T, F, 3, 2, "gameplay", {T, F, T, F, F}},  // a desktop: flagged all the same
+  };
+  for (const Case& c : cases) {
+    const std::string what = "stage " + std::to_string(c.stage) + " run " + std::to_string(c.run);
+    globals::Platform.desktop = c.desktop;
+    if (c.reset) videoIndex::resetWatched();
+    runs.clear();
+    musicKept.clear();
+    EXPECT_EQ(startRun(c.stage, c.run), c.scene) << what;
+    EXPECT_EQ(seen(), c.seenAfter) << what;
+    ASSERT_EQ(runs.size(), 1u) << what;
+    EXPECT_EQ(musicKept[0], std::string(c.scene) == "video") << what;
+  }
+  EXPECT_EQ(videoIndex::currentVideo(), 0) << "the clip number is the video scene's to take";
+}
+
+TEST_F(WorldMenuTest, TheInstructionSwitchPlaysTheAimClipBeforeRunOneAndTheTapClipBeforeRunThree) {
+  globals::gameSettings.instructionVideos = true;
+  EXPECT_EQ(startRun(1, 1), "instructionVideos");
+  EXPECT_EQ(clipParams, (scenes::Params{{"aimInstructions", true}, {"tapInstructions", false}}));
+  EXPECT_TRUE(musicKept.back());
+  EXPECT_EQ(startRun(1, 3), "instructionVideos");
+  EXPECT_EQ(clipParams, (scenes::Params{{"aimInstructions", false}, {"tapInstructions", true}}));
+  EXPECT_EQ(startRun(1, 2), "gameplay");
+  globals::Platform.simulator = true;
+  EXPECT_EQ(startRun(1, 1), "gameplay") << "not in the simulator";
+  globals::gameSettings.instructionVideos = false;
+  globals::Platform.simulator = false;
+  EXPECT_EQ(startRun(1, 1), "gameplay") << "the switch is off by default";
+}
+
+TEST_F(WorldMenuTest, TheFreemiumEditionShowsTheBarAndAStartCostsACredit) {
+  for (bool freemium : {false, true}) {
+    globals::gameSettings.freemium = freemium;
+    gameVars.playCredits = 3;
+    playerData.scores.set("credits", 3);
+    auto m = enter();
+    auto bar = std::dynamic_pointer_cast<playCredits::CreditsBar>(gameVars.playCreditsUI.lock());
+    EXPECT_EQ(bool(bar), freemium);
+    if (bar) {
+      EXPECT_EQ(bar->parent(), m);
+      EXPECT_EQ(bar->text(), "3 CREDITS");
+    }
+    m->beginRun(2);
+    harness.step(2);
+    EXPECT_EQ(gameVars.playCredits, freemium ? 2 : 3);
+    EXPECT_EQ(playerData.scores.number("credits", 0), freemium ? 2 : 3);
+    EXPECT_TRUE(m->isDestroyed());
+    if (bar) {
+      EXPECT_FALSE(bar->isTicking()) << "the screen's teardown stops its bar";
+    }
+  }
+  // With none left, the build offers more and PLAY starts nothing.
+  auto fake = std::make_shared<engine::net::FakeBackend>();
+  fake->setConnected(true);
+  engine::net::setBackend(fake);
+  gameVars.playCredits = 0;
+  playerData.scores.set("creditsTime", double(engine::clock::epochSeconds()));
+  auto m = enter();
+  EXPECT_TRUE(getCredits::isOpen());
+  EXPECT_FALSE(m->hasCredits());
+  engine::net::setBackend(nullptr);
 }
 
 // ---- the controller map --------------------------------------------------------------------------

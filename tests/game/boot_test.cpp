@@ -76,6 +76,10 @@ TEST_F(Boot, FirstLaunchRunsTheWholeStartUpAndEntersTheFirstScene) {
     EXPECT_EQ(gameVars.levelIndex.size(), size_t(gameVars.levelData.rbegin()->first)) << "and indexed";
     EXPECT_FALSE(gameVars.runData.empty()) << "and the runs after the levels";
     EXPECT_FALSE(gameVars.worldRunData.empty());
+    // Step 20: the clip bookkeeping's first start, saved.
+    auto videos = engine::storage::Store::open(docs_ + "/boxes/videos.box");
+    EXPECT_EQ(videos.get("currentVideo"), nlohmann::json(0));
+    EXPECT_EQ(videos.get("seenStages"), nlohmann::json::parse("[true,false,false,false,false]"));
   } else {
     EXPECT_TRUE(engine::scenes::exists("getWorldData"));
   }
@@ -151,6 +155,24 @@ TEST_F(Boot, TheSceneOptionStartsInTheMorvikMenu) {
   // A level in play, or already its restart when a deadly girder started on the square.
   EXPECT_THAT(engine::scenes::currentName(),
               ::testing::AnyOf(std::string("morvik.morvik_gameplay"), std::string("morvik.morvik_nextLevel")));
+}
+
+// The two editions a developer may try: off unless asked for, listed in
+// --help, and in force before the start-up runs (its freemium step installs
+// the credit operations only in that edition).
+TEST_F(Boot, TheFreemiumAndInstructionClipOptionsAreOnBeforeTheStartUp) {
+  const auto plain = game::parseOptions({});
+  EXPECT_FALSE(plain.options.freemium);
+  EXPECT_FALSE(plain.options.instructionVideos);
+  EXPECT_NE(game::usage().find("--freemium"), std::string::npos);
+  EXPECT_NE(game::usage().find("--instruction-videos"), std::string::npos);
+  auto r = game::parseOptions({"--headless", "--documents", docs_, "--freemium", "--instruction-videos"});
+  ASSERT_EQ(r.error, "");
+  game::Program p(r.options);
+  ASSERT_TRUE(p.start());
+  EXPECT_TRUE(globals::gameSettings.freemium);
+  EXPECT_TRUE(globals::gameSettings.instructionVideos);
+  EXPECT_TRUE(startup::saveCreditsTime) << "step 25 saw the edition on";
 }
 
 TEST(Options, TheSceneOptionTakesOnlySceneNames) {

@@ -182,6 +182,7 @@ GlState g;
 long g_drawCalls = 0;
 int g_lastFrameCalls = 0;
 Color g_background{0, 0, 0, 1};
+bool g_intoTarget = false;
 Color g_barColor{0, 0, 0, 1};
 
 bool ensureRenderer() {
@@ -284,6 +285,7 @@ int lastFrameDrawCalls() { return g_lastFrameCalls; }
 bool lastFrameDrawnIntoWindow() { return g.direct; }
 long drawCallsTotal() { return g_drawCalls; }
 void resetDrawCallsTotal() { g_drawCalls = 0; }
+void setDrawIntoFrameTarget(bool on) { g_intoTarget = on; }
 void setBackgroundColor(const Color& c) { g_background = c; }
 Color backgroundColor() { return g_background; }
 void setBarColor(const Color& c) { g_barColor = c; }
@@ -468,7 +470,7 @@ Texture& screenTexture(const screen::Metrics& m) {
 // drawn (a filtered frame is drawn off-window and copied, as it always was).
 bool drawsIntoWindow(const DrawList& list, const screen::Metrics& m) {
   SDL_Window* w = sdlWindow();
-  if (!w || !list.effects().empty()) return false;
+  if (!w || !list.effects().empty() || g_intoTarget) return false;
   if (g.windowStencil < 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint bits = 0;

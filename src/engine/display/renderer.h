@@ -146,6 +146,12 @@ bool lastFrameDrawnIntoWindow();
 long drawCallsTotal();
 void resetDrawCallsTotal();
 
+// On: every frame is drawn into the off-window frame target (and copied to
+// the window by present()), never straight into the window, so a reader of
+// every frame (a clip recorder) gets each one from readPixels() without the
+// stage being drawn a second time. Off by default.
+void setDrawIntoFrameTarget(bool on);
+
 void setBackgroundColor(const Color& c);
 Color backgroundColor();
 // The plain bars either side of the picture when the window's aspect differs

@@ -303,6 +303,20 @@ Pixels windowPixels() {
 }
 }  // namespace
 
+TEST_F(GlTest, AFrameKeptInTheTargetIsReadWithoutDrawingItAgain) {
+  newRect(nullptr, 160, 240, 100, 100)->setFillColor(1, 0, 0);
+  for (bool keep : {false, true}) {
+    setDrawIntoFrameTarget(keep);
+    renderFrame();
+    EXPECT_EQ(lastFrameDrawnIntoWindow(), !keep);
+    const long drawn = drawCallsTotal();
+    EXPECT_RGBA(readPixels().at(160, 240), 255, 0, 0, 255);
+    EXPECT_EQ(drawCallsTotal() == drawn, keep) << (keep ? "read as drawn" : "drawn again for the read");
+    present();
+  }
+  setDrawIntoFrameTarget(false);
+}
+
 TEST_F(GlTest, AFrameWithoutFilterGoesStraightToTheWindowAsTheTargetWouldShowIt) {
   // Clips, a mask, a gradient and a mirrored picture: everything the
   // window's own stencil and the turned projection take part in.
