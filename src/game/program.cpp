@@ -30,6 +30,9 @@
 #ifdef TUMBIT_GAME_WITH_MORVIK
 #include "morvik/morvik_scenes.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_STORY
+#include "story/story.h"
+#endif
 
 namespace game {
 namespace {
@@ -86,6 +89,9 @@ void linkFolders() {
 #endif
 #ifdef TUMBIT_GAME_WITH_MORVIK
   morvik::define();
+#endif
+#ifdef TUMBIT_GAME_WITH_STORY
+  story::install();
 #endif
 }
 
