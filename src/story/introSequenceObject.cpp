@@ -490,14 +490,16 @@ void buildLivingRoom(IntroSequenceObject& o) {
   o.livingRoomView->setScale(kRoomScale, kRoomScale);
   o.roomBlack = screenRect(o.livingRoomView, 0, 0);
   o.roomBlack->setFillColor(0, 0, 0);
+  // The floor reaches up past the guys' faces, so it lies behind them: drawn
+  // over them it would hide their eyes and tears.
+  o.roomFloor = display::newRect(o.livingRoomView, 0, 200, float(globals::W), float(globals::H));
+  o.roomFloor->setFillColor(0.102f, 0.102f, 0.102f);
   o.guys[0] = guy::create(1);
   o.guys[1] = guy::create(2);
   o.guys[0]->setPosition(-50, 100);
   o.guys[1]->setPosition(50, 100);
   o.livingRoomView->insert(o.guys[0]);
   o.livingRoomView->insert(o.guys[1]);
-  o.roomFloor = display::newRect(o.livingRoomView, 0, 200, float(globals::W), float(globals::H));
-  o.roomFloor->setFillColor(0.102f, 0.102f, 0.102f);
   auto cable = gui::newFrameSprite(o.livingRoomView, spriteManager.consoleSpritesheet, "cable");
   cable->setPosition(90, 50);
   auto front = gui::newFrameSprite(o.livingRoomView, spriteManager.consoleSpritesheet, "nesFront");

@@ -16,6 +16,7 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/languages.h"
+#include "foundation/menuButtons.h"
 #include "foundation/sounds.h"
 #include "playCore/gameLogic.h"
 #include "playCore/gamepad.h"
@@ -30,6 +31,16 @@ namespace scenes = engine::scenes;
 namespace tweens = engine::tweens;
 using engine::Prop;
 
+// The screen-sized touch catcher. It is the controller map's only entry, so
+// it answers the highlight (with nothing to show) and button 1 reaches it
+// as a touch that begins and ends.
+class Catcher : public display::RectShape, public NavigationTarget {
+ public:
+  using RectShape::RectShape;
+  void navigationSelect() override {}
+  void navigationDeselect() override {}
+};
+
 struct Story : std::enable_shared_from_this<Story> {
   engine::GroupPtr view;
   display::RectShapePtr background;
@@ -38,7 +49,8 @@ struct Story : std::enable_shared_from_this<Story> {
   // The skip prompt.
   engine::GroupPtr skipBar;
   display::TextPtr label;
-  display::RectShapePtr track, fill, catcher;
+  display::RectShapePtr track, fill;
+  std::shared_ptr<Catcher> catcher;
   double progress = 0;
   bool held = false;
   bool fired = false;  // the full bar asked for the exit
@@ -115,7 +127,9 @@ void Story::buildSkipBar() {
   fill->setVisible(false);
 
   const float s = globals::Platform.android ? 1.2f : 1.0f;
-  catcher = display::newRect(view, float(globals::C.x), float(globals::C.y), float(globals::W), float(globals::H));
+  catcher = std::make_shared<Catcher>(float(globals::W), float(globals::H));
+  catcher->setPosition(float(globals::C.x), float(globals::C.y));
+  view->insert(catcher);
   catcher->name = kCatcherName;
   catcher->setScale(s, s);
   catcher->setVisible(false);

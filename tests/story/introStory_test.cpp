@@ -10,7 +10,9 @@
 #include "engine/app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/clock.h"
+#include "engine/core/stage.h"
 #include "playCore/effects.h"
+#include "playCore/levelData.h"
 #include "engine/input/devices.h"
 #include "engine/input/keys.h"
 #include "engine/input/touch.h"
@@ -56,7 +58,7 @@ class StoryTest : public support::ProgramTest {
     while (sinceInit() < msAfterInit) step();
   }
   engine::NodePtr part(const char* name) const {
-    auto view = engine::scenes::viewOf(scene::kSceneName);
+    // The prompt is in the interface layer, which lies on the stage.
     std::function<engine::NodePtr(const engine::NodePtr&)> find = [&](const engine::NodePtr& n) -> engine::NodePtr {
       if (n->name == name) return n;
       if (auto g = std::dynamic_pointer_cast<engine::Group>(n))
@@ -64,7 +66,7 @@ class StoryTest : public support::ProgramTest {
           if (auto f = find(c)) return f;
       return nullptr;
     };
-    return view ? find(view) : nullptr;
+    return find(engine::stage());
   }
   void touch(engine::TouchPhase phase) {
     engine::input::injectTouch(phase, float(globals::C.x), float(globals::C.y));
@@ -157,7 +159,9 @@ class EditedLevels : public StoryTest, public ::testing::WithParamInterface<Leve
 TEST_P(EditedLevels, TheTimelineActsOnWhatThereIs) {
   const auto& c = GetParam();
   toStory([&] {
-    auto& objects = gameVars.levelData.at(1).data;
+    // As the level editor would store an edited story level.
+    auto& entry = levelData::data.at(1);
+    const auto& objects = entry.objects;
     std::vector<ObjectRecord> kept;
     for (const auto& o : objects) {
       if (o.kind.rfind("spikey", 0) == 0) continue;
@@ -170,7 +174,7 @@ TEST_P(EditedLevels, TheTimelineActsOnWhatThereIs) {
       s.pos = {-220.0 + 40 * i, -30};
       kept.push_back(s);
     }
-    objects = kept;
+    entry.data = kept;
   });
   auto spikes = introSequenceObject::objectsWith(&LevelObject::isSpikes);
   ASSERT_EQ(int(spikes.size()), c.spikes);

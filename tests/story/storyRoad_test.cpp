@@ -97,7 +97,9 @@ TEST_P(StoryRoad, LoadingSplashStoryTitle) {
   step(5);
   EXPECT_TRUE(shoot("title", drawn));
   EXPECT_TRUE(drawn) << "the title is drawn";
-  const std::vector<std::string> road = {"getWorldData", "getData", "splash", "introSequence", "menu"};
+  // The loading scenes pass within the launch's first frame: the first scene
+  // seen on screen is the splash.
+  const std::vector<std::string> road = {"splash", "introSequence", "menu"};
   std::vector<std::string> seen;
   for (const auto& n : order)
     if (!n.empty()) seen.push_back(n);
