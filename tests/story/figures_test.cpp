@@ -9,6 +9,7 @@
 #include "boss/bossFixture.h"
 #include "engine/time/tweens.h"
 #include "story/guy.h"
+#include "story/introSequence.h"
 #include "story/introTumbit.h"
 
 namespace {
@@ -150,6 +151,26 @@ TEST_F(FiguresTest, CryingWithoutShockSobsFasterAndTearsStopAtDestroy) {
   harness.step(60);
   EXPECT_EQ(g1->tears, before) << "no new tear after destroy";
   EXPECT_EQ(g1->numChildren(), 2) << "only the body and the eyes are left";
+}
+
+TEST_F(FiguresTest, TheOlderCutSceneBringsTheBossInAndSwingsItsAimPoint) {
+  auto o = std::static_pointer_cast<introSequence::IntroSequence>(introSequence::create());
+  place(o);
+  EXPECT_FALSE(o->isVisible()) << "hidden outside the editor";
+  ASSERT_TRUE(gameVars.fx) << "its own screen effects";
+  startClock();
+  levelObject::call(o->init, *o);
+  ASSERT_TRUE(o->boss && o->aimPoint);
+  EXPECT_FLOAT_EQ(o->aimPoint->x(), -200);
+  EXPECT_FALSE(o->boss->body->isVisible());
+  runTo(introSequence::kIntroMs + 20);
+  EXPECT_TRUE(o->boss->body->isVisible()) << "the boss grows into view at 5000 ms";
+  runTo(introSequence::kAimMs + 1000);
+  EXPECT_NEAR(o->aimPoint->x(), -50, 1);
+  runTo(introSequence::kAimMs + 2050);
+  EXPECT_FLOAT_EQ(o->aimPoint->x(), -200);
+  EXPECT_FALSE(o->destroy) << "it has no destroy; its timers stop with it";
+  o->boss->destroy();
 }
 
 }  // namespace
