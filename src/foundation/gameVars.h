@@ -146,7 +146,9 @@ struct GameVars : GameVarsDefaults {
   // recorded run clock at the recorded death or win.
   std::weak_ptr<Stopwatch> replayWatch;
   bool screenShots = false;
-  std::string nextScene;
+  // The intro story's way out to the title (story/introScene.h); empty
+  // outside the story. Call it through a local copy.
+  std::function<void()> nextScene;
   std::optional<int> lastDeathNum;
   std::string trackTitle;
   bool shuffleMusic = false;

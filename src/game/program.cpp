@@ -36,6 +36,9 @@
 #ifdef TUMBIT_GAME_WITH_RESULTS
 #include "results/results.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_STORY
+#include "story/story.h"
+#endif
 
 namespace game {
 namespace {
@@ -101,6 +104,9 @@ void linkFolders() {
 #endif
 #ifdef TUMBIT_GAME_WITH_MORVIK
   morvik::define();
+#endif
+#ifdef TUMBIT_GAME_WITH_STORY
+  story::install();
 #endif
 }
 
@@ -169,10 +175,17 @@ bool Program::start() {
   if (options_.instructionVideos) globals::gameSettings.instructionVideos = true;
   // --scene NAME: the loading ends in that scene instead of the splash.
   if (!options_.scene.empty()) {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+    // Most scenes are defined inside the start-up, so the name is looked up
+    // when the loading enters it, through the run flow: a name nobody
+    // defined is logged and lands on the stage screen.
+    globals::gameSettings.skipIntro = options_.scene;
+#else
     if (engine::scenes::isDefined(options_.scene))
       globals::gameSettings.skipIntro = options_.scene;
     else
       engine::log::printf("tumbit: no scene \"%s\"; starting as usual", options_.scene.c_str());
+#endif
   }
   startup::run({.simulator = options_.simulator});
   return true;

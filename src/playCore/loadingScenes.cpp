@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/app/scenes.h"
-#include "engine/core/log.h"
 #include "playCore/dataLoading.h"
+#include "playCore/runFlow.h"
 
 namespace loadingScenes {
 namespace {
@@ -28,13 +28,7 @@ void afterLevels(SceneEvent& e) {
     dataLoading::loadLevels(text);
     dataLoading::fetch(dataLoading::Text::run, view, view, [](std::string_view runs) {
       dataLoading::loadRuns(runs);
-      // Until the maker splash exists the loading goes on to the title.
-      std::string next = dataLoading::nextScene();
-      if (!engine::scenes::isDefined(next)) {
-        engine::log::printf("loading: no scene \"%s\" yet; going to menu", next.c_str());
-        next = "menu";
-      }
-      engine::scenes::gotoScene(next);
+      runFlow::enterScene(dataLoading::nextScene());
     });
   });
 }

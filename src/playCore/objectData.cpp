@@ -21,6 +21,7 @@ std::map<std::string, Build> builds() {
       {"cameraStart", [](const ObjectRecord*) { return buildCameraStart(); }},
       {"player1", [](const ObjectRecord* record) { return player::build(record); }},
   });
+  if (storyBuild) b.insert({"introSequence", storyBuild});
   return b;
 }
 

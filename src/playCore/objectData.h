@@ -31,6 +31,11 @@ struct CatalogueEntry {
   Build build;  // empty while the kind is not built yet
 };
 
+// The build of the intro story's cut-scene object (kind "introSequence"),
+// which lives with the story above the play core: story::install sets it
+// before the catalogue is built; while empty the kind builds nothing.
+inline Build storyBuild;
+
 // kind name -> entry (every kind of objectKinds::all()).
 inline std::map<std::string, CatalogueEntry> data;
 // category -> its kind names in descending byte order, for every category but "hide".

@@ -61,10 +61,10 @@ class TitleTest : public support::ProgramTest {
   static bool in(const char* scene) { return engine::scenes::currentName() == scene; }
   static player::PlayerPtr hero() { return player::from(gameVars.player.lock()); }
 
-  // Boots to the title and waits out its first enter wipe (which takes no
-  // touches for a second).
+  // Boots to the title (the splash going straight there, past the story)
+  // and waits out its first enter wipe (which takes no touches for a second).
   menu::TitlePtr boot(std::vector<std::string> backend = {"--headless"}) {
-    if (!launch({}, std::move(backend))) return nullptr;
+    if (!launch({"--scene", menu::kSceneName}, std::move(backend))) return nullptr;
     if (!stepUntil([] { return in(menu::kSceneName) && menu::current(); }, 60 * 20)) return nullptr;
     step(65);
     return menu::current();

@@ -65,12 +65,11 @@ TEST_F(Boot, FirstLaunchRunsTheWholeStartUpAndEntersTheFirstScene) {
   EXPECT_EQ(p.app().fps(), 60);
   p.app().step(10);
   // The first scene is "getWorldData"; the play core's loading goes on from
-  // there by itself, through "getData" (levels and runs), and, while the
-  // maker splash is not built, ends on the title (which removes the loading
-  // scenes).
+  // there by itself, through "getData" (levels and runs), and ends in the
+  // maker splash (which removes nothing: the loading scenes stay defined).
   if (game::hasPlayCore()) {
-    for (int i = 0; i < 600 && engine::scenes::currentName() != "menu"; ++i) p.app().step(1);
-    EXPECT_EQ(engine::scenes::currentName(), "menu");
+    for (int i = 0; i < 600 && engine::scenes::currentName() != "splash"; ++i) p.app().step(1);
+    EXPECT_EQ(engine::scenes::currentName(), "splash");
     // What "getData" loads: the levels (indexed) and then the runs.
     EXPECT_GT(gameVars.levelData.size(), 50u) << "the built-in levels are loaded";
     EXPECT_EQ(gameVars.levelIndex.size(), size_t(gameVars.levelData.rbegin()->first)) << "and indexed";

@@ -59,7 +59,11 @@ class ClipsRoad : public support::ProgramTest, public ::testing::WithParamInterf
       return false;
     if (!program_->app().hasDisplay()) return false;
     playerData.settings.set("completedTutorial", true);
-    if (!stepUntil([] { return in("menu"); }, 60 * 20)) return false;
+    if (!stepUntil([] { return in("introSequence"); }, 60 * 20)) return false;
+    // Holding the mouse button skips the story.
+    engine::input::injectTouch(engine::TouchPhase::began, float(globals::C.x), float(globals::C.y));
+    if (!stepUntil([] { return in("menu"); }, 60)) return false;
+    engine::input::injectTouch(engine::TouchPhase::ended, float(globals::C.x), float(globals::C.y));
     step(65);  // the title's first wipe takes no touches for a second
     engine::input::injectTap(float(globals::C.x), float(globals::C.y));
     if (!stepUntil([] { return in("worldView"); }, 120)) return false;

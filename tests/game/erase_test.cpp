@@ -24,7 +24,7 @@ class Erase : public support::ProgramTest {
 };
 
 TEST_F(Erase, OkRemovesTheNineStoresAndNoneIsBackOnceTheProgramHasEnded) {
-  start();
+  start({"--scene", "menu"});
   ASSERT_TRUE(stepUntil([] { return engine::scenes::currentName() == "menu"; }, 60 * 20));
   for (auto* s : playerData.allStores()) s->save();
   const std::string boxes = docs_ + "/boxes/";

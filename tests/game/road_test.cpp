@@ -35,7 +35,11 @@ TEST_F(Road, AFreshPlayerGoesFromTheTitleThroughTheTutorialToTheStageScreen) {
   start();
   AutoPlayer player([this](int n) { step(n); });
 
-  ASSERT_TRUE(stepUntil([] { return in("menu"); }, 60 * 20)) << "the loading goes on to the title";
+  ASSERT_TRUE(stepUntil([] { return in("introSequence"); }, 60 * 20)) << "the loading, the splash, the story";
+  // Holding the mouse button skips the story.
+  engine::input::injectTouch(engine::TouchPhase::began, float(globals::C.x), float(globals::C.y));
+  ASSERT_TRUE(stepUntil([] { return in("menu"); }, 60)) << "and the title follows";
+  engine::input::injectTouch(engine::TouchPhase::ended, float(globals::C.x), float(globals::C.y));
   step(65);  // the backdrop's first wipe takes no touches for a second
   engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   ASSERT_TRUE(stepUntil([] { return in("worldView"); }, 120));

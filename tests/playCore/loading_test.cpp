@@ -122,12 +122,18 @@ TEST_F(LoadingTest, ASceneThatDoesNotExistEndsLoadingWithALogLine) {
   EXPECT_EQ(gameVars.runData.size(), 2u);
 }
 
-TEST_F(LoadingTest, WithoutTheMakerSplashANormalStartGoesOnToTheTitle) {
+TEST_F(LoadingTest, ANormalStartEndsInTheSplashAndASkipInItsScene) {
+  engine::scenes::define("splash", engine::scenes::Handlers{});
   engine::scenes::define("menu", engine::scenes::Handlers{});
   engine::scenes::gotoScene("getWorldData");
   harness.step(5);
+  EXPECT_EQ(engine::scenes::currentName(), "splash");
+  EXPECT_FALSE(harness.logContains("no scene"));
+  globals::gameSettings.skipIntro = "menu";
+  engine::scenes::gotoScene("getWorldData");
+  harness.step(5);
   EXPECT_EQ(engine::scenes::currentName(), "menu");
-  EXPECT_TRUE(harness.logContains("no scene \"splash\" yet; going to menu"));
+  globals::gameSettings.skipIntro.reset();
 }
 
 TEST_F(LoadingTest, EnteringGetDataAgainReloadsLevelsAndRuns) {
