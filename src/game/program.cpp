@@ -30,6 +30,10 @@
 #ifdef TUMBIT_GAME_WITH_MORVIK
 #include "morvik/morvik_scenes.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_STORY
+#include "story/creditsGameplay.h"
+#include "story/creditsRoll.h"
+#endif
 
 namespace game {
 namespace {
@@ -86,6 +90,10 @@ void linkFolders() {
 #endif
 #ifdef TUMBIT_GAME_WITH_MORVIK
   morvik::define();
+#endif
+#ifdef TUMBIT_GAME_WITH_STORY
+  creditsGameplay::defineScene();
+  creditsRoll::defineScene();
 #endif
 }
 
@@ -151,10 +159,17 @@ bool Program::start() {
   if (options_.playback) devRun::installPlayback(*options_.playback);
   // --scene NAME: the loading ends in that scene instead of the splash.
   if (!options_.scene.empty()) {
-    if (engine::scenes::isDefined(options_.scene))
+    if (engine::scenes::isDefined(options_.scene)) {
       globals::gameSettings.skipIntro = options_.scene;
-    else
+    } else {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+      // As the run flow does with a scene nobody defined: the stage screen.
+      engine::log::printf("tumbit: no scene \"%s\"; going to %s", options_.scene.c_str(), runFlow::kMenuScene);
+      globals::gameSettings.skipIntro = runFlow::kMenuScene;
+#else
       engine::log::printf("tumbit: no scene \"%s\"; starting as usual", options_.scene.c_str());
+#endif
+    }
   }
   startup::run({.simulator = options_.simulator});
   return true;
