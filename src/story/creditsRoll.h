@@ -70,7 +70,7 @@ std::string linkAddress(std::string_view name);
 
 // The authors' line of the roll.
 inline constexpr const char* kAuthorLeft = "PELLWICK GAMES";
-inline constexpr const char* kAuthorRight = "THE TUMBIT TEAM";
+inline constexpr const char* kAuthorRight = "TUMBIT TEAM";
 
 class Roll : public engine::Group {
  public:

@@ -7,11 +7,13 @@ namespace {
 
 // Who made it. The studio does everything; the team is the studio's people.
 constexpr const char* kStudio = "PELLWICK GAMES";
-constexpr const char* kTeam = "THE TUMBIT TEAM";
-// What it is built with.
-constexpr const char* kEngine = "OUR ENGINE ON SDL2, BOX2D AND OPENGL ES";
-constexpr const char* kMusicTool = "THE TUMBIT SCORE TOOL";
-constexpr const char* kSoundTool = "THE TUMBIT SFX RECIPES";
+constexpr const char* kTeam = "TUMBIT TEAM";
+// What it is built with: our own engine (on Debian's SDL2, Box2D and OpenGL
+// ES, thanked below) and our own score and sound-recipe tools. Short, so a
+// row fits its half of the narrowest screen.
+constexpr const char* kEngine = "OUR ENGINE";
+constexpr const char* kMusicTool = "SCORE TOOL";
+constexpr const char* kSoundTool = "SFX RECIPES";
 
 CreditRow role(const char* phrase, const char* who) { return {languages::get(phrase), std::string(who)}; }
 CreditRow line(std::string text) { return {std::move(text)}; }
@@ -90,7 +92,7 @@ std::vector<CreditPage> get() {
   using languages::get;
   return {
       // 1: the studio and its people, above the logo.
-      {item({0, -215}, "A GAME BY PELLWICK GAMES", ""), item({0, -375}, "PELLWICK  |  THE TUMBIT TEAM", "")},
+      {item({0, -215}, "A GAME BY PELLWICK GAMES", ""), item({0, -375}, "PELLWICK  |  TUMBIT TEAM", "")},
       // 2: who did what.
       {item({-10, 35}, get("Visual design and UX"), "THE TEAM"),
        item({-95, 160}, get("Programming"), "THE TEAM", true),
@@ -99,7 +101,7 @@ std::vector<CreditPage> get() {
       // 3: what it is built with.
       {item({145, -15}, get("Music Software"), "SCORE"),
        item({425, -15}, get("Music Software (Post)"), "SFX"),
-       item({725, -15}, get("Game Framework"), "SDL2")},
+       item({725, -15}, get("Game Framework"), "OUR ENGINE")},
       // 4: thanks.
       {item({-20, -160}, get("Special thanks"), "PELLWICK"),
        item({-20, -120}, "AND THE WHOLE STUDIO", ""),
