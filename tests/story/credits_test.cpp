@@ -98,6 +98,9 @@ TEST_F(Credits, EachFlightFadesAtFAndLoadsTheNextLevelThenThanksStays) {
         ASSERT_TRUE(gameVars.fixedCamera);
         EXPECT_NEAR(gameVars.fixedCamera->x, c->point->x(), 1e-3);
         EXPECT_NEAR(*gameVars.fixedCameraScale, c->point->xScale(), 1e-6);
+        // With no hero left the camera still follows the point, a little behind.
+        const Point centre = c->cam->centre();
+        ASSERT_LT(std::hypot(centre.x - c->point->x(), centre.y - c->point->y()), 30) << level;
       }
     }
     const double next = now() - loaded;
