@@ -49,7 +49,7 @@ std::string usage() {
          "  --run STAGE:RUN    start that run of that stage directly (developer option)\n"
          "  --run tutorial     start the five tutorial levels as one run (developer option)\n"
          "  --playback ID      play level ID back from its saved recording (developer option)\n"
-         "  --scene NAME       start in scene NAME, e.g. morvik.morvik_menu (developer option)\n"
+         "  --scene NAME       start in scene NAME, e.g. creditsScene (developer option)\n"
          "  F8 (in a window)   shakes the device\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +

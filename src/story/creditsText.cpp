@@ -105,7 +105,7 @@ std::vector<CreditPage> get() {
       // 4: thanks.
       {item({-20, -160}, get("Special thanks"), "PELLWICK"),
        item({-20, -120}, "AND THE WHOLE STUDIO", ""),
-       item({-140, -370}, "THE TEAM AND THE TESTERS", ""),
+       item({-140, -370}, "BOTH OUR TEAMS", ""),
        item({-20, -530}, get("Our friends and families for constant play testing"), "")},
       // 5: the shows, a party, the testers.
       {item({0, -50}, "THE STAFF OF BOTH TRADE SHOWS", ""),

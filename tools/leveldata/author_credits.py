@@ -82,16 +82,17 @@ lv = L(476, 'credits: the tall shaft')
 top = shaft(lv, 6)
 lv.end(0, top - 150)
 
-# Page 6: "THANK YOU!"; a long climb up and to the right, about 1650 px.
+# Page 6: "THANK YOU!"; a long climb up and to the right, about 1840 px
+# (1640 at the least), so the words stand a while in the middle of the view.
 lv = L(493, 'credits: the last climb')
 prev = lv.plat('long', 0, 0)
 stands = [(prev, 'top', 0)]
-for k in range(1, 9):
+for k in range(1, 10):
     up = k % 2 == 1
     p = lv.plat('long', 170 * k, -80 * k + (-70 if up else 90))
     stands.append((p, 'bottom' if up else 'top', 0))
 lv.path(*stands)
-lv.end(1500, -700)
+lv.end(1700, -700)
 
 for lid, lv in sorted(levels.items()):
     lv.check()
