@@ -31,6 +31,8 @@ inline bool iPhone4 = false;
 struct Game {
   std::string name = "TUMBIT";
   std::string version = "1.0.5";
+  // The game's web address: the credits' website link (and the share texts).
+  std::string webAddress = "https://tumbit.pellwick.example/";
   bool storeVersion = true;
   bool expoMode = false;
 };

@@ -46,7 +46,8 @@ const std::initializer_list<const char*> kEnglish = {
     // credits
     "BY PELLWICK GAMES", "Game concept", "Visual design and UX", "Music", "Programming", "Sound effects",
     "Level design", "Framework", "Special thanks to", "Our friends and families for constant play testing",
-    "Our awesome BETA testers", "Website", "THANK YOU", "THANKS",
+    "Our awesome BETA testers", "Website", "THANK YOU", "THANKS", "Special thanks", "Music Software",
+    "Music Software (Post)", "Game Framework",
     "Mira, Joss and Tove for the late nights and the honest notes",
     "Everyone who played at Harbour Jam and Pixel North"};
 

@@ -38,6 +38,8 @@
 #endif
 #ifdef TUMBIT_GAME_WITH_STORY
 #include "story/story.h"
+#include "story/creditsGameplay.h"
+#include "story/creditsRoll.h"
 #endif
 
 namespace game {
@@ -107,6 +109,8 @@ void linkFolders() {
 #endif
 #ifdef TUMBIT_GAME_WITH_STORY
   story::install();
+  creditsGameplay::defineScene();
+  creditsRoll::defineScene();
 #endif
 }
 

@@ -89,6 +89,36 @@ void Camera::init() {
 
 void Camera::resetCamera() { centre_.jump({0, 0}); }
 
+void Camera::jumpTo(const Point& at) {
+  if (!finite(at)) return;
+  aimLead_.jump({0, 0});
+  smoothed_.jump(at);
+  centre_.jump(at);
+  hold_ = 0;
+}
+
+// No body: the fixed point alone drives the view, eased as it would be.
+void Camera::followFixedPoint() {
+  if (!gameVars.fixedCamera) return;
+  target_ = *gameVars.fixedCamera;
+  const bool paused = gameVars.pauseAnimations;
+  smoothed_.setGoal(target_);
+  if (!paused) smoothed_.step(kTargetEasing);
+  double s = gameVars.fixedCameraScale.value_or(zoom_.eased);
+  if (globals::Platform.desktop) s *= kDesktopZoom;
+  if (options_.replay) s *= kReplayZoom;
+  scale_ = s;
+  if (auto& cam = groups::get().camera) cam->setScale(float(s), float(s));
+  centre_.setGoal(smoothed_.value());
+  if (!paused) {
+    if (hold_ > 0)
+      --hold_;
+    else
+      centre_.step(kCentreEasing);
+  }
+  placeLayers(nullptr);
+}
+
 void Camera::zoomOut() {
   if (destroyed_) return;
   if (hardZoom_) engine::tweens::cancelAllOf(hardZoom_);
@@ -127,7 +157,13 @@ void Camera::onFrame() {
   };
 
   auto body = followed_.lock();
-  if (!body) return;  // nothing to follow: the layers stay where they are
+  if (body && body->isRemoved()) body.reset();  // taken out of the level
+  if (!body) {
+    // Nothing to follow: a fixed point still moves the view; without one
+    // the layers stay where they are.
+    followFixedPoint();
+    return;
+  }
   const bool paused = gameVars.pauseAnimations;
   const bool alive = !body->isDead;
 
@@ -220,13 +256,13 @@ void Camera::onFrame() {
   }
 
   // 12.
-  placeLayers(*body);
+  placeLayers(body.get());
 }
 
-void Camera::placeLayers(const LevelObject& body) {
+void Camera::placeLayers(const LevelObject* body) {
   auto& L = groups::get();
   Point cs{centre_.x.eased * scale_, centre_.y.eased * scale_};
-  if (tracker_) cs = {body.x() * body.xScale(), body.y() * body.xScale()};
+  if (tracker_ && body) cs = {body->x() * body->xScale(), body->y() * body->xScale()};
   if (!finite(cs)) return;
   const Point mid = globals::C;
   auto place = [](const engine::GroupPtr& g, double x, double y) {

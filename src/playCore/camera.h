@@ -7,6 +7,10 @@
 // init() right away. The gameplay scene asks it to zoomOut() at a level's
 // end and destroys it in its teardown.
 //
+// With nothing to follow (a level whose heroes were taken out, as the end
+// credits' flights are) the view goes to gameVars.fixedCamera at
+// fixedCameraScale, when set, and otherwise stays where it is.
+//
 // What it follows: the active hero (gameVars.players at activePlayer), or
 // instead the first level object with isCameraTracker, whose position and
 // scales then drive the view directly. The target is the hero plus a lead
@@ -99,6 +103,9 @@ class Camera : public std::enable_shared_from_this<Camera> {
   bool isDestroyed() const { return destroyed_; }
   // Centre on the level's origin at once (gameLogic.resetCamera).
   void resetCamera();
+  // Puts the view on a point at once (a flight that starts somewhere else
+  // than the hero, as the end credits' do).
+  void jumpTo(const Point& at);
 
   // ---- state, for tests and tools -----------------------------------------------
   Point centre() const { return centre_.value(); }  // C
@@ -118,7 +125,8 @@ class Camera : public std::enable_shared_from_this<Camera> {
 
  private:
   friend std::shared_ptr<Camera> create(const Options&);
-  void placeLayers(const LevelObject& body);
+  void placeLayers(const LevelObject* body);
+  void followFixedPoint();
 
   Options options_;
   std::weak_ptr<LevelObject> followed_;

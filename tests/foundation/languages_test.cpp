@@ -54,7 +54,7 @@ TEST_F(LanguagesTest, EveryPhraseOfTheGameIsInTheTable) {
       "This version of TuMbIt has been created specifically for demonstration purposes", "BY PELLWICK GAMES",
       "Game concept", "Visual design and UX", "Music", "Programming", "Sound effects", "Level design", "Framework",
       "Special thanks to", "Our friends and families for constant play testing", "Our awesome BETA testers",
-      "Website", "THANK YOU"};
+      "Website", "THANK YOU", "Special thanks", "Music Software", "Music Software (Post)", "Game Framework"};
   for (const char* key : keys) {
     auto it = languages::phrases().find(key);
     ASSERT_NE(it, languages::phrases().end()) << key;

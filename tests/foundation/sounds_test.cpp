@@ -567,8 +567,11 @@ TEST(BuiltAudio, EveryEffectAndTrackIsThere) {
     auto s = audio::loadStream(root + "/" + m);
     ASSERT_TRUE(s) << m;
     EXPECT_TRUE(s.isStream()) << m;
-    EXPECT_GE(s.durationMs(), 20000) << m;
-    EXPECT_LE(s.durationMs(), 70000) << m;
+    // The credits track outlasts the end credits' six flights and their
+    // "THANKS" (about 106 s); the others stay about a minute.
+    const bool credits = m.find("13_credits") != std::string::npos;
+    EXPECT_GE(s.durationMs(), credits ? 110000 : 20000) << m;
+    EXPECT_LE(s.durationMs(), credits ? 180000 : 70000) << m;
     EXPECT_EQ(s.channels(), 2) << m;
   }
 }
