@@ -30,6 +30,9 @@
 #ifdef TUMBIT_GAME_WITH_MORVIK
 #include "morvik/morvik_scenes.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_DEVTOOLS
+#include "devTools/devTools.h"
+#endif
 
 namespace game {
 namespace {
@@ -87,6 +90,9 @@ void linkFolders() {
 #ifdef TUMBIT_GAME_WITH_MORVIK
   morvik::define();
 #endif
+#ifdef TUMBIT_GAME_WITH_DEVTOOLS
+  devTools::define();
+#endif
 }
 
 }  // namespace
@@ -143,6 +149,10 @@ bool Program::start() {
   // Shipped builds always play the built-in texts; a developer may ask for
   // the level server instead (and meets its fall-back when it fails).
   globals::hardCodedData = !options_.levelServer;
+#ifdef TUMBIT_DEVELOPER_BUILD
+  // A developer build shows the developer screens.
+  globals::game.storeVersion = false;
+#endif
 
   linkFolders();
   // Before the start-up: the built-in data loads inside it, and the loading

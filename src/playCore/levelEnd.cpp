@@ -190,7 +190,8 @@ void Level::continueStep(bool isRetry) {
   levelObject::call(gameLogic.endRun);
   runEndTimer = later(kRunEndOverlayMs, [](Level& self) {
     self.runEndTimer = 0;
-    levelObject::call(runFlow::links.saveRecordings);
+    // A developer's run from the run list keeps no recordings either.
+    if (!gameVars.fromDevMenu) levelObject::call(runFlow::links.saveRecordings);
     if (self.isLastLevel) {
       gameVars.shuffleMusic = false;
       self.gameEnding();
