@@ -9,6 +9,7 @@
 #include "devToolsTesting.h"
 #include "engine/core/log.h"
 #include "engine/core/stage.h"
+#include "engine/display/text.h"
 #include "engine/net/http.h"
 #include "engine/platform/activity.h"
 #include "foundation/gameVars.h"
@@ -175,6 +176,72 @@ TEST_F(LevelServerWrites, AReloadRefusesALevelIdOfAThousandMillion) {
   server.setFault(ServerFault::none);
   EXPECT_TRUE(dataLoading::acceptable(dataLoading::Text::level, server.levelText()));
   EXPECT_TRUE(dataLoading::acceptable(dataLoading::Text::run, server.runText()));
+}
+
+}  // namespace
+
+namespace {
+
+engine::NodePtr child(const engine::GroupPtr& g, const std::string& name) {
+  for (const auto& c : g->children())
+    if (c->name == name) return c;
+  return nullptr;
+}
+
+class Overlays : public LevelServerWrites {
+ protected:
+  // A tap on the overlay's piece at (dx, dy) from its middle.
+  void tapOn(const engine::GroupPtr& g, float dx, float dy) { harness.tap(g->x() + dx, g->y() + dy); }
+};
+
+TEST_F(Overlays, TimeStepsByATenthAndEverySaveSends) {
+  gameVars.levelData[7].time = "3.5";
+  int saved = 0;
+  auto ed = saveLevelTime::edit(7, 3.24, [&] { ++saved; });
+  engine::stage()->insert(ed->group);
+  EXPECT_NE(child(ed->group, "Saved time: 3.5"), nullptr);
+  EXPECT_NEAR(ed->value, 3.7, 1e-12);
+  tapOn(ed->group, 100, 0);  // "+"
+  EXPECT_NEAR(ed->value, 3.8, 1e-12);
+  tapOn(ed->group, 0, 30);  // SAVE
+  ASSERT_TRUE(pump([&] { return saved == 1; }));
+  EXPECT_EQ(server.requests().at(0).form().at("time"), "3.8");
+  EXPECT_EQ(gameVars.levelData[7].time, "3.8");
+  tapOn(ed->group, 0, 30);  // again
+  ASSERT_TRUE(pump([&] { return saved == 2; }));
+  EXPECT_EQ(server.requests().size(), 2u);
+
+  // No lower bound.
+  for (int i = 0; i < 40; ++i) tapOn(ed->group, -100, 0);
+  EXPECT_NEAR(ed->value, -0.2, 1e-12);
+  EXPECT_EQ(std::dynamic_pointer_cast<engine::display::Text>(child(ed->group, "value"))->text(), "-0.2");
+}
+
+TEST_F(Overlays, ALevelWithoutATimeHasNoSavedLine) {
+  gameVars.levelData[7].time.clear();
+  auto ed = saveLevelTime::edit(7, 3.26, {});
+  bool any = false;
+  for (const auto& c : ed->group->children()) any = any || c->name.rfind("Saved time", 0) == 0;
+  EXPECT_FALSE(any);
+  EXPECT_NEAR(ed->value, 3.8, 1e-12);
+  EXPECT_NE(child(ed->group, "SAVE"), nullptr);
+  EXPECT_NE(child(ed->group, "+"), nullptr);
+}
+
+TEST_F(Overlays, RankStepsByOneBelowTheMiddle) {
+  gameVars.levelData[7].rank = "-1";
+  int saved = 0;
+  auto ed = saveLevelRank::edit(7, [&] { ++saved; });
+  engine::stage()->insert(ed->group);
+  EXPECT_GT(ed->group->y(), float(globals::C.y));
+  EXPECT_EQ(ed->value, -1);
+  tapOn(ed->group, 100, 0);
+  tapOn(ed->group, 100, 0);
+  tapOn(ed->group, 0, 50);
+  ASSERT_TRUE(pump([&] { return saved == 1; }));
+  EXPECT_EQ(server.requests().at(0).target, "/quorLevels/saveRank.php");
+  EXPECT_EQ(server.requests().at(0).form().at("rank"), "1");
+  EXPECT_EQ(server.levels().at(7).rank, "1");
 }
 
 }  // namespace
