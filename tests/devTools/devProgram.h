@@ -28,11 +28,16 @@ class DevProgramTest : public support::ProgramTest {
     dataLoading::resetSource();
     ASSERT_TRUE(server.start());
     levelServer::address() = server.address();
+    // The server answers in real time, the game's clock is virtual: the
+    // loader's limit must not run out while a frame takes no time at all.
+    savedLimitMs_ = levelServer::totalLimitMs;
+    levelServer::totalLimitMs = 1e9;
   }
   void TearDown() override {
     ProgramTest::TearDown();
     dataLoading::resetSource();
     globals::hardCodedData = true;
+    levelServer::totalLimitMs = savedLimitMs_;
     server.stop();
   }
   // Started on "devMenu"; loads from the server when asked.
@@ -40,7 +45,8 @@ class DevProgramTest : public support::ProgramTest {
     std::vector<std::string> args{"--scene", "devMenu"};
     if (fromServer) args.push_back("--level-server");
     ASSERT_TRUE(launch(args, std::move(backend)));
-    ASSERT_TRUE(stepUntil([] { return in("devMenu"); }, 60 * 20)) << engine::scenes::currentName();
+    ASSERT_TRUE(pump([] { return in("devMenu"); }, 60)) << engine::scenes::currentName();
+    if (fromServer) ASSERT_TRUE(dataLoading::usingServer()) << "the texts came from the server";
     step(2);
   }
   static bool in(const char* scene) { return engine::scenes::currentName() == scene; }
@@ -54,6 +60,9 @@ class DevProgramTest : public support::ProgramTest {
   bool settled() { return engine::net::pendingCount() == 0; }
 
   support::ReferenceLevelServer server;
+
+ private:
+  double savedLimitMs_ = 0;
 };
 
 }  // namespace devtoolstest
