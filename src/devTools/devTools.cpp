@@ -5,6 +5,7 @@
 #include "devTools/runSelect.h"
 #include "devTools/testing.h"
 #include "devTools/uploads.h"
+#include "playCore/runFlow.h"
 
 namespace devTools {
 
@@ -14,6 +15,11 @@ void define() {
   newLevel::define();
   runSelect::define();
   testingLevels::define();
+  runFlow::openLevelTimeEditor = [](int level, double seconds, const engine::GroupPtr& parent) {
+    auto editor = saveLevelTime::edit(level, seconds, [] {});
+    if (parent) parent->insert(editor->group);
+    return std::function<void()>([editor] { editor->destroy(); });
+  };
 }
 
 }  // namespace devTools

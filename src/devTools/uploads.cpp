@@ -234,6 +234,9 @@ void create(engine::scenes::SceneEvent& e) {
         if (!v) return;
         engine::timers::performWithDelay(v, kReloadDelayMs, [] {
           gameVars.gettingNewLevel = true;
+          // The start-up's scene switch (--scene devMenu sets it) would
+          // otherwise win over the level list at the end of the reload.
+          globals::gameSettings.skipIntro.reset();
           engine::scenes::gotoScene("getData");
         });
       },

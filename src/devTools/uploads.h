@@ -8,7 +8,8 @@
 //   "newLevel"            asks the server for a new empty level; 300 ms
 //                         after the answer it sets gameVars.gettingNewLevel
 //                         and enters "getData", whose reload ends in the
-//                         level list. After a failure it says so and offers
+//                         level list (the start-up's skipIntro is cleared,
+//                         or a --scene start would end it there instead). After a failure it says so and offers
 //                         the way back to "levelSelect".
 //   saveRunData::saveData uploads one run (under the run's own id), logs the
 //                         answer, reloads the run list and calls back.

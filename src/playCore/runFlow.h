@@ -54,6 +54,13 @@ inline std::function<GameoverPtr()> openGameover;
 // openGameover, or the stand-in when it is empty.
 GameoverPtr showGameover();
 
+// The developer tools' par-time overlay, for a test-played run that ends in
+// the gameplay scene: opened for the level with its measured time in
+// seconds, placed into `parent`; what it answers closes it (the scene calls
+// that at its teardown). Empty: nothing opens.
+inline std::function<std::function<void()>(int level, double seconds, const engine::GroupPtr& parent)>
+    openLevelTimeEditor;
+
 // ---- scenes ------------------------------------------------------------------
 
 inline constexpr const char* kMenuScene = "worldView";

@@ -46,7 +46,9 @@ class DevProgramTest : public support::ProgramTest {
     if (fromServer) args.push_back("--level-server");
     ASSERT_TRUE(launch(args, std::move(backend)));
     ASSERT_TRUE(pump([] { return in("devMenu"); }, 60)) << engine::scenes::currentName();
-    if (fromServer) ASSERT_TRUE(dataLoading::usingServer()) << "the texts came from the server";
+    if (fromServer) {
+      ASSERT_TRUE(dataLoading::usingServer()) << "the texts came from the server";
+    }
     step(2);
   }
   static bool in(const char* scene) { return engine::scenes::currentName() == scene; }

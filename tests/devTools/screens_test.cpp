@@ -10,6 +10,7 @@
 #include "devTools/devUi.h"
 #include "devTools/runSelect.h"
 #include "engine/core/log.h"
+#include "engine/platform/activity.h"
 #include "engine/display/shapes.h"
 #include "foundation/colors.h"
 #include "foundation/gameVars.h"
@@ -230,6 +231,41 @@ TEST_F(DevScreens, ARunFromTheRunListComesBackToTheMenuAndStoresNothing) {
   EXPECT_GT(engine::log::count("developer run: nothing stored"), 0);
   EXPECT_FALSE(playerData.scores.has("world1run1"));
   EXPECT_FALSE(playerData.gameboys.has("world1run1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevScreens, PlusMakesANewLevelAndTheListComesBackWithIt) {
+  startOnMenu(true);
+  const int before = static_cast<int>(levelData::data.size());
+  gameVars.gamemode = "editor";
+  playerData.settings.set("visibleGroup", 2);
+  enter("levelSelect");
+  pressControl("+");
+  ASSERT_TRUE(pump([] { return in("newLevel"); }));
+  ASSERT_TRUE(pump([&] { return in("levelSelect") && static_cast<int>(levelData::data.size()) == before + 1; }, 20));
+  EXPECT_TRUE(gameVars.gettingNewLevel);
+  EXPECT_EQ(server.levels().size(), size_t(before + 1));
+  EXPECT_EQ(levelSelect::currentGrid()->page(), 2) << "the page shown last";
+  EXPECT_EQ(gameVars.levelData.at(before + 1).time, "99");
+}
+
+TEST_F(DevScreens, AFailedNewLevelSaysSoAndLeadsBack) {
+  startOnMenu();
+  gameVars.gamemode = "editor";
+  enter("levelSelect");
+  server.setFault(support::ServerFault::refused);
+  pressControl("+");
+  ASSERT_TRUE(pump([] { return in("newLevel") && engine::net::pendingCount() == 0; }));
+  step(2);
+  EXPECT_GT(engine::log::count("Network error!"), 0);
+  EXPECT_FALSE(engine::platform::isActivityIndicatorOn());
+  ASSERT_NE(find(scenes::viewOf("newLevel"), "newLevelFailed"), nullptr);
+  pressControl("BACK");
+  step(3);
+  EXPECT_TRUE(in("levelSelect"));
 }
 
 }  // namespace

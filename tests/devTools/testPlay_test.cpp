@@ -84,6 +84,17 @@ TEST_F(TestPlay, AWinMeasuresWholeCentisecondsLessThePickupAndOpensBothOverlays)
   EXPECT_TRUE(server.requests().empty());
 }
 
+TEST_F(TestPlay, TheGameplaySceneReachesTheTimeOverlayThroughItsLink) {
+  startOnMenu();
+  ASSERT_TRUE(runFlow::openLevelTimeEditor);
+  auto parent = engine::Group::create();
+  auto close = runFlow::openLevelTimeEditor(11, 3.26, parent);
+  ASSERT_EQ(parent->numChildren(), 1);
+  EXPECT_EQ(parent->child(1)->name, "levelTimeEditor");
+  close();
+  EXPECT_EQ(parent->numChildren(), 0);
+}
+
 TEST(Proposal, RoundsToTenthsAndAddsHalfASecond) {
   EXPECT_NEAR(saveLevelTime::propose(3.24), 3.7, 1e-12);
   EXPECT_NEAR(saveLevelTime::propose(3.26), 3.8, 1e-12);
