@@ -11,7 +11,9 @@
 #include "devTools/runSelect.h"
 #include "engine/core/log.h"
 #include "engine/platform/activity.h"
+#include "engine/core/stage.h"
 #include "engine/display/shapes.h"
+#include "engine/display/text.h"
 #include "foundation/colors.h"
 #include "foundation/gameVars.h"
 #include "foundation/playerData.h"
@@ -266,6 +268,85 @@ TEST_F(DevScreens, AFailedNewLevelSaysSoAndLeadsBack) {
   pressControl("BACK");
   step(3);
   EXPECT_TRUE(in("levelSelect"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevScreens, TheRunEditorSavesTheChipsThatAreOnAndAddsThroughThePicker) {
+  startOnMenu();
+  gameVars.gamemode = "runEditor";
+  enter("runSelect");
+  editRun::openEditor(1);
+  auto editor = editRun::current();
+  ASSERT_NE(editor, nullptr);
+  const std::vector<int> levels = editor->levels;  // 11 .. 15
+  ASSERT_EQ(levels.size(), 5u);
+  auto tapIn = [&](const engine::GroupPtr& root, const std::string& name) {
+    auto n = find(root, name);
+    ASSERT_NE(n, nullptr) << name;
+    auto p = n->localToContent(10, 0);
+    tap(p.x, p.y);
+  };
+
+  // ADD: the chip that is off is dropped, the picked level appended, at once.
+  tapIn(editor->group, "chip2");
+  tapIn(editor->group, "control:ADD");
+  auto picker = find(engine::stage(), "levelPicker");
+  ASSERT_NE(picker, nullptr);
+  auto cell = std::dynamic_pointer_cast<engine::Group>(find(picker, "cell7"));
+  ASSERT_NE(cell, nullptr);
+  auto p = cell->localToContent(0, 0);
+  tap(p.x, p.y);
+  EXPECT_TRUE(picker->isRemoved());
+  ASSERT_TRUE(pump([&] { return settled() && !server.runs().empty() && server.requests().size() == 1; }));
+  EXPECT_EQ(server.runs().at(1).data, (std::vector<int>{11, 13, 14, 15, 7}));
+
+  // Every chip off: an empty run. A refused upload changes nothing.
+  server.setFault(support::ServerFault::refused);
+  for (size_t i = 1; i <= editor->chips.size(); ++i) tapIn(editor->group, "chip" + std::to_string(i));
+  tapIn(editor->group, "control:SAVE");
+  ASSERT_TRUE(pump([&] { return settled(); }));
+  step(2);
+  EXPECT_EQ(editor->chips.size(), 5u);
+  for (const auto& c : editor->chips) EXPECT_FALSE(c->isOn) << "the chips stay as they were";
+  server.setFault(support::ServerFault::none);
+  tapIn(editor->group, "control:SAVE");
+  ASSERT_TRUE(pump([&] { return settled() && server.runs().at(1).data.empty(); }));
+  // The list behind keeps its old counts until it is entered again.
+  auto count = std::dynamic_pointer_cast<engine::display::Text>(find(find(runSelect::currentTiles(), "tile1"), "count"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "5");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevScreens, QuickStartPlaysLevelFourteenFirstWithoutInitRun) {
+  globals::gameSettings.straightToGameplay = true;
+  startOnMenu();
+  gameVars.runTries = 3;  // a run field initRun would reset (the start is 100 ms away)
+  ASSERT_TRUE(stepUntil([] { return in("gameplay"); }, 60));
+  EXPECT_EQ(gameVars.levelOrder, (std::vector<int>{14, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(gameVars.runCount, 1);
+  EXPECT_TRUE(stepUntil([] { return gameVars.generatedLevel == 14; }, 60));
+  EXPECT_EQ(gameVars.runTries, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DevScreens, TheRunListStartsTheTestRunByItsName) {
+  startOnMenu();
+  globals::gameSettings.testRunName = "stage 1 tilt";
+  runFlow::enterScene("runSelect");
+  ASSERT_TRUE(stepUntil([] { return in("gameplay"); }, 30));
+  EXPECT_EQ(gameVars.levelOrder, (std::vector<int>{21, 22, 23, 24, 25}));
+  EXPECT_EQ(gameVars.runNumber, 2);
+  EXPECT_FALSE(gameVars.fromDevMenu);
 }
 
 }  // namespace
