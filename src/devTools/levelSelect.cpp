@@ -78,6 +78,8 @@ void openLevel(int n) {
   gameVars.testingLevel = n;
   const bool editor = gameVars.gamemode == "editor";
   engine::timers::performWithDelay(kOpenDelayMs, [editor] {
+    // Skipped when the list was left meanwhile.
+    if (scenes::currentName() != kSceneName) return;
     runFlow::enterScene(editor ? kEditorScene : "gameplay");
   });
 }

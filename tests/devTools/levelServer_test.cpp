@@ -245,3 +245,46 @@ TEST_F(Overlays, RankStepsByOneBelowTheMiddle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelServerWrites, ALevelSaveReplacesItsObjectsAndTheServerChecksWhatItIsSent) {
+  ObjectRecord platform;
+  platform.kind = "longPlatform";
+  platform.pos = {10.4, -20.5};
+  bool done = false;
+  levelServer::saveLevel(11, {platform}, [&](const engine::net::Event&) { done = true; });
+  ASSERT_TRUE(pump([&] { return done; }));
+  EXPECT_EQ(server.requests().at(0).form().at("data"), R"([["longPlatform",0,10,-20,0,0,0]])");
+  EXPECT_EQ(server.levels().at(11).objects.dump(), R"([["longPlatform",0,10,-20,0,0,0]])");
+
+  // Ids and values the server refuses (400): reported, nothing stored.
+  struct Case {
+    const char* path;
+    engine::net::Form form;
+  };
+  const std::vector<Case> cases = {
+      {levelServer::kSaveTimePath, {{"ID", "0"}, {"time", "3"}}},
+      {levelServer::kSaveTimePath, {{"ID", "-1"}, {"time", "3"}}},
+      {levelServer::kSaveTimePath, {{"ID", "1.5"}, {"time", "3"}}},
+      {levelServer::kSaveTimePath, {{"ID", "../11"}, {"time", "3"}}},
+      {levelServer::kSaveTimePath, {{"ID", "11"}, {"time", "soon"}}},
+      {levelServer::kSaveRankPath, {{"ID", "11"}, {"rank", "2.5"}}},
+      {levelServer::kSaveLevelPath, {{"ID", "11"}, {"data", "[[1,2]]"}}},
+      {levelServer::kSaveRunPath, {{"ID", "1"}, {"data", R"({"name":1,"data":[]})"}}},
+  };
+  const auto levels = server.levels();
+  for (const auto& c : cases) {
+    harness.clearLog();
+    bool answered = false;
+    levelServer::send(c.path, c.form, [&](const engine::net::Event&) { answered = true; });
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    harness.step(1);
+    EXPECT_FALSE(answered) << c.path << " " << c.form[0].second;
+    EXPECT_TRUE(harness.logContains("Network error! (status 400)")) << c.path;
+  }
+  EXPECT_EQ(server.levels().at(11).time, levels.at(11).time);
+  EXPECT_EQ(server.levels().at(11).objects, levels.at(11).objects);
+}
+
+}  // namespace
