@@ -154,6 +154,12 @@ struct GameVars : GameVarsDefaults {
   bool shuffleMusic = false;
   std::string colorScheme, colorSchemeUI;
   bool fromDevMenu = false, gettingNewLevel = false;
+  // The developer run list's run: its place in runData, and the run order
+  // it cleared (nothing reads it yet).
+  std::optional<int> runNumber;
+  std::vector<int> cachedOrder;
+  // Test play's pending level rebuild, cancelled at its teardown (0: none).
+  long nextreplayLevelTimer = 0;
   std::vector<Point> levelEditorGhosts;
   // Mirror factors per run count ({x, y}, each 1 or -1); nothing sets it.
   std::map<int, Point> flippage;

@@ -58,6 +58,9 @@ struct GameSettings {
   // Dormant switches: read by the game, set by nothing, so off.
   bool freemium = false, levelEdit = false, isBeta = false, hideUI = false;
   std::optional<TestRun> testRun;  // empty: off
+  // The developer run list's test run: a run name in lower case, started at
+  // once by the list (devTools). Empty: off.
+  std::optional<std::string> testRunName;
   bool saveParsedData = false, instantComplete = false, instantCompleteSkipEnd = false;
   bool testingCompletion = false, testingGameboys = false, testingLastLevel = false, testingParring = false;
   bool straightToGameplay = false, noIntroSequence = false, doneTutorial = false;

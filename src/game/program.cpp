@@ -41,6 +41,9 @@
 #include "story/creditsGameplay.h"
 #include "story/creditsRoll.h"
 #endif
+#ifdef TUMBIT_GAME_WITH_DEVTOOLS
+#include "devTools/devTools.h"
+#endif
 
 namespace game {
 namespace {
@@ -112,6 +115,9 @@ void linkFolders() {
   creditsGameplay::defineScene();
   creditsRoll::defineScene();
 #endif
+#ifdef TUMBIT_GAME_WITH_DEVTOOLS
+  devTools::define();
+#endif
 }
 
 }  // namespace
@@ -168,6 +174,10 @@ bool Program::start() {
   // Shipped builds always play the built-in texts; a developer may ask for
   // the level server instead (and meets its fall-back when it fails).
   globals::hardCodedData = !options_.levelServer;
+#ifdef TUMBIT_DEVELOPER_BUILD
+  // A developer build shows the developer screens.
+  globals::game.storeVersion = false;
+#endif
 
   linkFolders();
   // Before the start-up: the built-in data loads inside it, and the loading

@@ -70,7 +70,8 @@ int bossLevel() {
     n = (n + 9) / 10;
     if (n == 5 && gameVars.runCount < 50) n = 4;
   }
-  return std::max(1, n);
+  // The boss has five looks; test play counts its builds past that.
+  return std::clamp(n, 1, 5);
 }
 
 EndPointPtr create(int num) {

@@ -58,8 +58,8 @@ using EndPointPtr = std::shared_ptr<EndPoint>;
 
 // The boss level for the level being built: its place in the run
 // (currentReplayLevel while a replay builds, else runCount); in a hardcore
-// run a tenth of it rounded up, with 5 kept for the fiftieth level only; at
-// least 1.
+// run a tenth of it rounded up, with 5 kept for the fiftieth level only;
+// always within 1 to 5.
 int bossLevel();
 
 EndPointPtr create(int num = 1);

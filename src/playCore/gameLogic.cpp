@@ -172,6 +172,13 @@ void resumeObjects() {
 }
 
 void endRun() {
+  // A run played from the developer run list is no player's run: it keeps
+  // no time, splits or pickup and submits nothing (it would land on stage 1
+  // run 1, which the list sets for every run it plays).
+  if (gameVars.fromDevMenu) {
+    engine::log::print("developer run: nothing stored");
+    return;
+  }
   auto clock = gui::runClock();
   const double t = clock ? static_cast<double>(clock->getRunTime()) : 0;
   const std::string runKey = "world" + text(gameVars.activeWorld) + "run" + text(gameVars.activeRun);

@@ -54,7 +54,7 @@ struct GameLogic {
   // ---- others -------------------------------------------------------------------
   std::function<void()> restart;      // the level builder's reset (not forced)
   std::function<void()> resetCamera;  // the camera
-  std::function<void()> loadNextMenuLevel, deathInTesting, winInTesting;
+  std::function<void()> loadNextMenuLevel, loadNextreplayLevel, deathInTesting, winInTesting;
 
   // The pending step from a won level to the next (700 ms); 0 when none.
   engine::timers::TimerId levelEndTimer = 0;

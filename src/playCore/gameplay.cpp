@@ -378,6 +378,10 @@ void Level::teardown() {
   if (backdrop) backdrop->destroy();
   if (level) level->destroy();
   if (endRunOpened_) gui::removeEndRun();
+  if (auto close = std::move(closeTimeEditor)) {
+    closeTimeEditor = nullptr;
+    close();
+  }
   // A level left while paused leaves no veil and no frozen tweens behind.
   pauseScreen::destroy();
   if (gameLogic.isPaused) {

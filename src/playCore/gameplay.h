@@ -134,6 +134,8 @@ class Level : public std::enable_shared_from_this<Level> {
 
   // ---- what the level owns, for the sequences and for tests ---------------------------
   engine::GroupPtr view;
+  // Closes the par-time overlay of a test-played run's end, when one opened.
+  std::function<void()> closeTimeEditor;
   engine::display::RectShapePtr backRect;
   double levelStartTime = 0;
   levelBackground::BackdropPtr backdrop;

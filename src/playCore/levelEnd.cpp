@@ -190,7 +190,14 @@ void Level::continueStep(bool isRetry) {
   levelObject::call(gameLogic.endRun);
   runEndTimer = later(kRunEndOverlayMs, [](Level& self) {
     self.runEndTimer = 0;
-    levelObject::call(runFlow::links.saveRecordings);
+    // Test play: the developer tools' par-time overlay for the level.
+    if (gameVars.isTestingLevel && runFlow::openLevelTimeEditor) {
+      auto clock = gui::runClock();
+      const double seconds = clock ? helperFunctions::roundHalfUp(clock->getMiliseconds() * 0.1) * 0.01 : 0;
+      self.closeTimeEditor = runFlow::openLevelTimeEditor(self.levelId, seconds, self.view);
+    }
+    // A developer's run from the run list keeps no recordings either.
+    if (!gameVars.fromDevMenu) levelObject::call(runFlow::links.saveRecordings);
     if (self.isLastLevel) {
       // No overlay follows the game's last run, but its results count.
       levelObject::call(runFlow::results.storeRunResults, gui::runClock() ? gui::runClock()->getMiliseconds() : 0.0,

@@ -74,6 +74,13 @@ GameoverPtr showGameover();
 engine::timers::TimerId backToMenu(double delayMs, std::function<void()> beforeLeave,
                                    std::function<void()> teardown = {}, const std::string& tag = {});
 
+// The developer tools' par-time overlay, for a test-played run that ends in
+// the gameplay scene: opened for the level with its measured time in
+// seconds, placed into `parent`; what it answers closes it (the scene calls
+// that at its teardown). Empty: nothing opens.
+inline std::function<std::function<void()>(int level, double seconds, const engine::GroupPtr& parent)>
+    openLevelTimeEditor;
+
 // ---- scenes ------------------------------------------------------------------
 
 inline constexpr const char* kMenuScene = "worldView";

@@ -1,0 +1,25 @@
+#include "devTools/devTools.h"
+
+#include "devTools/devMenu.h"
+#include "devTools/levelSelect.h"
+#include "devTools/runSelect.h"
+#include "devTools/testing.h"
+#include "devTools/uploads.h"
+#include "playCore/runFlow.h"
+
+namespace devTools {
+
+void define() {
+  devMenu::define();
+  levelSelect::define();
+  newLevel::define();
+  runSelect::define();
+  testingLevels::define();
+  runFlow::openLevelTimeEditor = [](int level, double seconds, const engine::GroupPtr& parent) {
+    auto editor = saveLevelTime::edit(level, seconds, [] {});
+    if (parent) parent->insert(editor->group);
+    return std::function<void()>([editor] { editor->destroy(); });
+  };
+}
+
+}  // namespace devTools

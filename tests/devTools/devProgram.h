@@ -1,0 +1,70 @@
+// DevProgramTest: the program as a developer build (tumbit_game_developer)
+// started on "devMenu", with the reference level server running and the
+// writers pointed at it. With server() the texts are loaded from it too
+// (--level-server); otherwise the built-in texts are played.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "devToolsTesting.h"
+#include "engine/app/scenes.h"
+#include "engine/display/pixels.h"
+#include "engine/display/renderer.h"
+#include "engine/input/input.h"
+#include "engine/net/http.h"
+#include "foundation/globals.h"
+#include "playCore/dataLoading.h"
+#include "playCore/runFlow.h"
+#include "support/programFixture.h"
+#include "support/referenceLevelServer.h"
+
+namespace devtoolstest {
+
+class DevProgramTest : public support::ProgramTest {
+ protected:
+  DevProgramTest() : ProgramTest("devtools") {}
+  void SetUp() override {
+    ProgramTest::SetUp();
+    dataLoading::resetSource();
+    ASSERT_TRUE(server.start());
+    levelServer::address() = server.address();
+    // The server answers in real time, the game's clock is virtual: the
+    // loader's limit must not run out while a frame takes no time at all.
+    savedLimitMs_ = levelServer::totalLimitMs;
+    levelServer::totalLimitMs = 1e9;
+  }
+  void TearDown() override {
+    ProgramTest::TearDown();
+    dataLoading::resetSource();
+    globals::hardCodedData = true;
+    levelServer::totalLimitMs = savedLimitMs_;
+    server.stop();
+  }
+  // Started on "devMenu"; loads from the server when asked.
+  void startOnMenu(bool fromServer = false, std::vector<std::string> backend = {"--headless"}) {
+    std::vector<std::string> args{"--scene", "devMenu"};
+    if (fromServer) args.push_back("--level-server");
+    ASSERT_TRUE(launch(args, std::move(backend)));
+    ASSERT_TRUE(pump([] { return in("devMenu"); }, 60)) << engine::scenes::currentName();
+    if (fromServer) {
+      ASSERT_TRUE(dataLoading::usingServer()) << "the texts came from the server";
+    }
+    step(2);
+  }
+  static bool in(const char* scene) { return engine::scenes::currentName() == scene; }
+  void tap(float x, float y) {
+    engine::input::injectTap(x, y);
+    step(2);
+  }
+  bool pump(const std::function<bool()>& pred, double seconds = 5) {
+    return pumpUntil([this] { step(1); }, pred, seconds);
+  }
+  bool settled() { return engine::net::pendingCount() == 0; }
+
+  support::ReferenceLevelServer server;
+
+ private:
+  double savedLimitMs_ = 0;
+};
+
+}  // namespace devtoolstest
