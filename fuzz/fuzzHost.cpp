@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
+#include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/groups.h"
@@ -53,6 +54,7 @@ engine::App& boot() {
   // Start-up entered the first loading scene; nothing of the scene flow runs
   // here, the targets drive the units themselves.
   engine::scenes::reset();
+  colorSchemes::setScheme("redBlack01", true);  // the first run's colours
   engine::timers::cancelAll();
   engine::tweens::cancelAll();
   engine::log::clear();
