@@ -4,6 +4,7 @@
 // sources for any other way of writing a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,12 @@ TEST(Writers, EveryFileIsWrittenAtomically) {
     std::ifstream in(e.path());
     std::string line;
     for (int n = 1; std::getline(in, line); ++n) {
+      // The expression only where a word of it is (it is slow on every line).
+      static const char* const kWords[] = {"fstream", "fopen", "O_", "IMG_Save", "SDL_RWFromFile", "copy",
+                                           "avio_open", "ios::"};
+      if (std::none_of(std::begin(kWords), std::end(kWords),
+                       [&](const char* w) { return line.find(w) != std::string::npos; }))
+        continue;
       const auto comment = line.find("//");
       const std::string code = comment == std::string::npos ? line : line.substr(0, comment);
       if (std::regex_search(code, kWriter)) offenders.insert(rel + ":" + std::to_string(n) + ": " + line);
