@@ -34,6 +34,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/display/renderer.h"
@@ -234,6 +238,10 @@ int memoryPart() {
   }
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
+#if defined(__SANITIZE_ADDRESS__)
+  // In a sanitizer build: where the memory is, by allocation site.
+  if (std::getenv("TUMBIT_BENCH_HEAP_PROFILE")) __sanitizer_print_memory_profile(90, 8);
+#endif
   std::printf("BM_PeakMemory: peak resident size %.1f MB (title, stage screen, a minute of level %d offscreen)\n",
               double(u.ru_maxrss) / 1024, g_densest);
   return 0;
