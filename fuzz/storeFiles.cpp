@@ -4,14 +4,16 @@
 // playerData.init() opens them with their integrity checks, and the typed
 // reads of every key the game uses run over them (best times, splits, par
 // and pickup flags, settings, deaths, recordings). Round trip: each store is
-// saved, the stores are opened again, and they must hold the same entries,
-// with the same untrusted ones.
+// saved, the stores are opened again, and they must hold the same entries as
+// the file writes them (numbers to 15 digits), with the same untrusted ones.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/storage/files.h"
+#include "engine/storage/json.h"
 #include "foundation/playerData.h"
 #include "fuzzHost.h"
 #include "hero/recordings.h"
@@ -52,7 +54,7 @@ void readEverything(const SaveStore& store) {
 }
 
 struct Snapshot {
-  std::vector<std::pair<std::string, nlohmann::json>> entries;
+  std::vector<std::pair<std::string, std::string>> entries;
   std::set<std::string> untrusted;
   bool operator==(const Snapshot&) const = default;
 };
@@ -61,7 +63,10 @@ std::vector<Snapshot> snapshot() {
   std::vector<Snapshot> out;
   for (SaveStore* s : playerData.allStores()) {
     Snapshot shot;
-    for (const auto& key : s->keys()) shot.entries.emplace_back(key, *s->get(key));
+    // A value as the file holds it: numbers keep 15 significant digits
+    // (engine/storage/json.h), so a longer number read from a file comes
+    // back rounded to them, and is the same from then on.
+    for (const auto& key : s->keys()) shot.entries.emplace_back(key, engine::storage::encodeJson(*s->get(key)));
     shot.untrusted = s->untrustedKeys();
     out.push_back(std::move(shot));
   }
@@ -103,7 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (saved) {
     playerData = PlayerData{};
     playerData.init();
-    if (snapshot() != before) __builtin_trap();
+    const auto after = snapshot();
+    if (after != before) {
+      for (size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) {
+          std::string was, now;
+          for (const auto& [k, v] : before[i].entries) was += k + "=" + v + " ";
+          for (const auto& [k, v] : after[i].entries) now += k + "=" + v + " ";
+          std::fprintf(stderr, "store %s: opened %s(untrusted %zu), saved and opened again %s(untrusted %zu)\n",
+                       PlayerData::storeNames()[i], was.c_str(), before[i].untrusted.size(), now.c_str(),
+                       after[i].untrusted.size());
+        }
+      __builtin_trap();
+    }
   }
   playerData = PlayerData{};
   return 0;
