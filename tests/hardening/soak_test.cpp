@@ -101,6 +101,7 @@ class Soak : public support::ProgramTest {
   }
 
   void sample(const std::string& where, bool quiet = false) {
+    engine::audio::waitForPreload();  // effects a screen asked for decode on the wall clock
     Sample now{liveHeap(), engine::live::counts()};
     if (std::getenv("TUMBIT_SOAK_TRACE"))
       std::fprintf(stderr, "%d: %s: heap %ld, %s\n", levelStarts, where.c_str(), now.heap,
@@ -241,6 +242,7 @@ TEST_F(Soak, TheTitleLeftAloneStaysFlat) {
   const Sample first{liveHeap(), engine::live::counts()};
   for (long m = 1; m <= minutes; ++m) {
     step(60 * 60);
+    engine::audio::waitForPreload();
     const Sample now{liveHeap(), engine::live::counts()};
     if (std::getenv("TUMBIT_SOAK_TRACE"))
       std::fprintf(stderr, "minute %ld: heap %ld, log lines %zu, %s\n", m, now.heap, engine::log::lines().size(),
