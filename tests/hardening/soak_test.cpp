@@ -235,9 +235,9 @@ TEST_F(Soak, TheTitleLeftAloneStaysFlat) {
   const long minutes = envNumber("TUMBIT_SOAK_TITLE_MINUTES", 30);
   start();
   ASSERT_TRUE(stepUntil([] { return in("menu"); }, 60 * 20));
-  step(60 * 10);
-  // The effects decode on a worker of their own, on the wall clock: what
-  // they take is not the title's.
+  // A minute to settle in (the effects, decoded once and kept, come in
+  // then), then the title's own minutes.
+  step(60 * 60);
   engine::audio::waitForPreload();
   const Sample first{liveHeap(), engine::live::counts()};
   for (long m = 1; m <= minutes; ++m) {
