@@ -1,9 +1,12 @@
 // Start-up to the first frame: what `tumbit` does before the player sees
 // anything, step by step.
 //
-//   BM_Startup/headless    the 27 start-up steps with no display at all
-//   BM_Startup/offscreen   the same on the offscreen back-end (Mesa), with
-//                          the window, GL context and first frame
+//   BM_Startup/offscreen:0  the 27 start-up steps with no display at all
+//   BM_Startup/offscreen:1  the same on the offscreen back-end (Mesa), with
+//                           the window, GL context and first frame
+//   .../filled:1            the same with the documents folder of a player
+//                           who has played everything (stores full, 500
+//                           recordings) instead of an empty one
 //
 // Every iteration is a fresh process (fork) with a fresh documents folder,
 // as a first launch is: the units' state, the texture cache and the decoded
@@ -28,6 +31,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/storage/files.h"
+#include "foundation/playerData.h"
 #include "foundation/startup.h"
 #include "game/program.h"
 
@@ -74,12 +79,47 @@ Report startOnce(bool offscreen, const std::string& documents) {
 
 std::vector<Report> g_reports[2];
 
+// A player's folder after a lot of play: every run of every stage with its
+// best time, splits, par and pickup flags and deaths, the settings, and a
+// recording of every level of the first 50 runs. Written by the game's own
+// stores, in a child process so that this one keeps no game state.
+bool fillDocuments(const std::string& dir) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    engine::log::setEcho(false);
+    engine::storage::setDocumentsDirectory(dir);
+    playerData.init();
+    for (int stage = 1; stage <= 5; ++stage)
+      for (int run = 1; run <= 12; ++run) {
+        const std::string id = "w" + std::to_string(stage) + "r" + std::to_string(run);
+        const std::string key = "world" + std::to_string(stage) + "run" + std::to_string(run);
+        playerData.scores.set(key, 4000 + stage * 100 + run);
+        playerData.runTimes.set("run" + id, nlohmann::json{800, 1650, 2400, 3300, 4213});
+        playerData.pars.set(key, run % 2 == 0);
+        playerData.gameboys.set(key, run % 3 == 0);
+        playerData.deaths.set(key, stage * run);
+        playerData.achievements.set(key, true);
+      }
+    for (int level = 11; level <= 510; ++level) {
+      nlohmann::json rec = nlohmann::json::object();
+      for (int f = 2; f <= 600; f += 6) rec[std::to_string(f)] = {6, f * 0.5, -18.0 - f * 0.1, 0};
+      engine::storage::writeFile(*engine::storage::pathFor("recording_" + std::to_string(level) + ".json"), rec.dump());
+      playerData.savedRecordings.set(level, true);
+    }
+    for (SaveStore* store : playerData.allStores()) store->save();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void BM_Startup(benchmark::State& state) {
-  const bool offscreen = state.range(0) != 0;
+  const bool offscreen = state.range(0) != 0, filled = state.range(1) != 0;
   for (auto _ : state) {
     char tmpl[] = "/tmp/tumbit-bench-startup-XXXXXX";
     char* dir = mkdtemp(tmpl);
-    if (!dir) {
+    if (!dir || (filled && !fillDocuments(dir))) {
       state.SkipWithError("no temporary folder");
       return;
     }
@@ -107,10 +147,15 @@ void BM_Startup(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(r[kTotal] / 1000.0);
-    g_reports[offscreen ? 1 : 0].push_back(r);
+    if (!filled) g_reports[offscreen ? 1 : 0].push_back(r);
   }
 }
-BENCHMARK(BM_Startup)->ArgName("offscreen")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Startup)
+    ->ArgNames({"offscreen", "filled"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(std::getenv("TUMBIT_BENCH_QUICK") ? 1 : 10);
 
 void printTable() {
   const auto& names = startup::stepNames();
@@ -119,7 +164,7 @@ void printTable() {
     for (const auto& r : v) s += r[static_cast<size_t>(slot)];
     return v.empty() ? 0.0 : s / static_cast<double>(v.size());
   };
-  std::printf("\nmean ms per step (%zu headless runs, %zu offscreen runs)\n", g_reports[0].size(),
+  std::printf("\nmean ms per step, empty documents folder (%zu headless runs, %zu offscreen runs)\n", g_reports[0].size(),
               g_reports[1].size());
   std::printf("%-26s %10s %10s\n", "step", "headless", "offscreen");
   auto row = [&](const std::string& name, int slot) {

@@ -17,6 +17,8 @@ packages=(
   libcairo2-dev liblua5.4-dev
   fonts-dejavu-core fonts-dotgothic16
 )
+# The fuzz targets are built with clang's libFuzzer (scripts/fuzz.sh).
+[ "$mode" = test ] && packages+=(clang)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -42,6 +44,13 @@ case "$mode" in
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    # Every benchmark once, briefly, so that they keep working (figures fail nothing).
+    bash scripts/bench.sh build-test --quick
+    # Every fuzz target for a bounded time (TUMBIT_FUZZ_SECONDS each; 0 skips).
+    fuzz_seconds=${TUMBIT_FUZZ_SECONDS:-20}
+    if [ "$fuzz_seconds" -gt 0 ]; then
+      FUZZ_PARALLEL=1 JOBS="$jobs" bash scripts/fuzz.sh "$fuzz_seconds"
+    fi
     ;;
   *)
     echo "usage: $0 run|test [game options]" >&2

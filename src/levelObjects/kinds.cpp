@@ -115,10 +115,10 @@ std::map<std::string, Build> builds() {
   b["cameraTracker"] = [](const ObjectRecord*) -> LevelObjectPtr { return cameraTracker::create(); };
   for (const auto& [kind, scale] : {std::pair{"cameraWeight", 1.0}, {"cameraWeight50", 0.5},
                                      {"cameraWeight25", 0.25}, {"cameraWeight12", 0.125}})
-    b[kind] = [scale](const ObjectRecord*) -> LevelObjectPtr { return cameraWeight::create(scale); };
+    b[kind] = [scale = scale](const ObjectRecord*) -> LevelObjectPtr { return cameraWeight::create(scale); };
   for (const auto& [kind, scale] : {std::pair{"fixedCamera100", 0.5}, {"fixedCamera50", 0.45},
                                      {"fixedCamera25", 0.4}})
-    b[kind] = [scale](const ObjectRecord*) -> LevelObjectPtr { return fixedCamera::create(scale); };
+    b[kind] = [scale = scale](const ObjectRecord*) -> LevelObjectPtr { return fixedCamera::create(scale); };
   b["clockTimerDown"] = [](const ObjectRecord*) -> LevelObjectPtr { return clockTimer::create(1); };
   b["clockTimerUp"] = [](const ObjectRecord*) -> LevelObjectPtr { return clockTimer::create(-1); };
   b["torch"] = [](const ObjectRecord*) -> LevelObjectPtr { return torch::create(0.4); };

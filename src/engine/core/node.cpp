@@ -1,6 +1,7 @@
 #include "engine/core/node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -48,8 +49,22 @@ void notifyWrite(Node& n) {
 }
 }  // namespace
 
-Node::Node() = default;
-Node::~Node() = default;
+namespace {
+// Live-object counts (engine/live/live_objects.h). The engine runs on one
+// thread, but a sound worker may free a node-less object: plain atomics cost
+// nothing here.
+std::atomic<long> g_liveNodes{0};
+std::atomic<long> g_liveNodeListeners{0};
+}  // namespace
+
+long Node::liveCount() { return g_liveNodes.load(); }
+long Node::liveListenerCount() { return g_liveNodeListeners.load(); }
+
+Node::Node() { ++g_liveNodes; }
+Node::~Node() {
+  g_liveNodeListeners -= long(listeners_.size());
+  --g_liveNodes;
+}
 
 void Node::setX(float v) {
   x_ = v;
@@ -170,18 +185,25 @@ void Node::emit(DrawList&, const Affine&, float) const {}
 ListenerId Node::addTouchListener(TouchFn fn) {
   ListenerId id = g_nextListener++;
   listeners_.push_back({id, std::move(fn), nullptr});
+  ++g_liveNodeListeners;
   return id;
 }
 ListenerId Node::addTapListener(TapFn fn) {
   ListenerId id = g_nextListener++;
   listeners_.push_back({id, nullptr, std::move(fn)});
+  ++g_liveNodeListeners;
   return id;
 }
 void Node::removeListener(ListenerId id) {
+  const size_t before = listeners_.size();
   listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
                    listeners_.end());
+  g_liveNodeListeners -= long(before - listeners_.size());
 }
-void Node::removeAllListeners() { listeners_.clear(); }
+void Node::removeAllListeners() {
+  g_liveNodeListeners -= long(listeners_.size());
+  listeners_.clear();
+}
 bool Node::hasTouchListeners() const {
   return std::any_of(listeners_.begin(), listeners_.end(), [](const Listener& l) { return bool(l.touch); });
 }

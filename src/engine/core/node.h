@@ -127,6 +127,10 @@ class Node : public std::enable_shared_from_this<Node> {
   void removeAllListeners();
   bool hasTouchListeners() const;
   bool hasTapListeners() const;
+  // How many nodes, and how many touch and tap listeners on them, exist right
+  // now (engine/live/live_objects.h).
+  static long liveCount();
+  static long liveListenerCount();
   // Dispatch helpers: call every listener (safe if listeners are added or
   // removed meanwhile); true if one consumed the event.
   bool dispatchTouch(TouchEvent& e);

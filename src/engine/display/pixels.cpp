@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/display/gl_internal.h"
 #include "engine/display/texture.h"
+#include "engine/storage/files.h"
 
 namespace engine::display {
 
@@ -49,6 +52,57 @@ SDL_Surface* surfaceOf(const Pixels& p) {
   return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.rgba.data()), p.width, p.height, 32, p.width * 4,
                                             SDL_PIXELFORMAT_RGBA32);
 }
+
+// An SDL stream that collects what the image encoder writes, so the file is
+// then written the one atomic way (storage::writeFile): a picture being
+// saved when the game dies is the old picture or the new one, never a torn
+// one.
+struct MemorySink {
+  std::string bytes;
+  size_t at = 0;
+};
+SDL_RWops* memorySink(MemorySink& sink) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &sink;
+  rw->size = [](SDL_RWops* c) -> Sint64 { return Sint64(static_cast<MemorySink*>(c->hidden.unknown.data1)->bytes.size()); };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    auto* m = static_cast<MemorySink*>(c->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(m->at) : Sint64(m->bytes.size());
+    if (base + offset < 0) return -1;
+    m->at = size_t(base + offset);
+    return Sint64(m->at);
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+    auto* m = static_cast<MemorySink*>(c->hidden.unknown.data1);
+    const size_t n = size * count;
+    if (m->bytes.size() < m->at + n) m->bytes.resize(m->at + n);
+    std::memcpy(m->bytes.data() + m->at, data, n);
+    m->at += n;
+    return count;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+// Encodes with `encode` into memory, then writes the file atomically.
+template <class Encode>
+bool saveEncoded(const Pixels& p, const std::string& path, Encode encode) {
+  SDL_Surface* s = surfaceOf(p);
+  MemorySink sink;
+  SDL_RWops* rw = s ? memorySink(sink) : nullptr;
+  bool ok = rw && encode(s, rw) == 0;  // the encoder closes the stream
+  std::string error = ok ? "" : IMG_GetError();
+  if (ok && !storage::writeFile(path, sink.bytes, &error)) ok = false;
+  if (!ok) log::printf("display: cannot write \"%s\": %s", path.c_str(), error.c_str());
+  if (s) SDL_FreeSurface(s);
+  return ok;
+}
 }  // namespace
 
 bool savePng(const Pixels& p, const std::string& path) {
@@ -56,11 +110,7 @@ bool savePng(const Pixels& p, const std::string& path) {
     log::printf("display: nothing to save as \"%s\"", path.c_str());
     return false;
   }
-  SDL_Surface* s = surfaceOf(p);
-  bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) log::printf("display: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
-  if (s) SDL_FreeSurface(s);
-  return ok;
+  return saveEncoded(p, path, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 1); });
 }
 
 bool saveJpeg(const Pixels& p, const std::string& path, int quality) {
@@ -75,11 +125,8 @@ bool saveJpeg(const Pixels& p, const std::string& path, int quality) {
     for (int k = 0; k < 3; ++k) flat.rgba[i + k] = static_cast<uint8_t>((flat.rgba[i + k] * a + 127) / 255);
     flat.rgba[i + 3] = 255;
   }
-  SDL_Surface* s = surfaceOf(flat);
-  bool ok = s && IMG_SaveJPG(s, path.c_str(), std::clamp(quality, 1, 100)) == 0;
-  if (!ok) log::printf("display: cannot write \"%s\": %s", path.c_str(), IMG_GetError());
-  if (s) SDL_FreeSurface(s);
-  return ok;
+  const int q = std::clamp(quality, 1, 100);
+  return saveEncoded(flat, path, [q](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 1, q); });
 }
 
 bool saveImage(const Pixels& p, const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -522,12 +523,27 @@ void renderFrame() {
   g_lastFrameCalls = static_cast<int>(g_drawCalls - before);
 }
 
+namespace {
+// An offscreen surface is a pixel buffer, whose swap does nothing, not even
+// flush: the frames' commands (and every buffer they name) would pile up in
+// the driver until it runs out of room, hundreds of megabytes later. A window's
+// swap flushes by itself.
+void flushIfOffscreen() {
+  static const bool offscreen = [] {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "offscreen";
+  }();
+  if (offscreen) glFlush();
+}
+}  // namespace
+
 void present() {
   SDL_Window* w = sdlWindow();
   if (!w || !hasGL()) return;
   if (g.direct) {
     // The frame is in the window already.
     SDL_GL_SwapWindow(w);
+    flushIfOffscreen();
     return;
   }
   int dw = 0, dh = 0;
@@ -544,6 +560,7 @@ void present() {
     glClear(GL_COLOR_BUFFER_BIT);
   }
   SDL_GL_SwapWindow(w);
+  flushIfOffscreen();
 }
 
 namespace detail {

@@ -15,7 +15,13 @@ namespace {
 ListenerId g_nextListener = 1;
 }
 ListenerId nextListenerId() { return g_nextListener++; }
+long& liveListeners() {
+  static long count = 0;  // a function's own, so lists of other files may use it at start and exit
+  return count;
+}
 }  // namespace detail
+
+long listenerCount() { return detail::liveListeners(); }
 
 namespace {
 

@@ -54,6 +54,9 @@ void clearQuitRequest();
 // Removes a global listener of any kind (touch, tap, key, axis, system,
 // device, raw SDL). Unknown ids are ignored.
 void removeListener(ListenerId id);
+// Global listeners of every kind installed right now. One tied to an owner
+// that has gone counts until the next event of its kind removes it.
+long listenerCount();
 
 // ---- system events ------------------------------------------------------
 // Suspend and resume come from the window being minimised / restored or

@@ -16,24 +16,35 @@ namespace engine::input::detail {
 
 // One id space for every kind of global listener, so removeListener() needs no kind.
 ListenerId nextListenerId();
+// Global listeners of every kind installed right now (input::listenerCount).
+long& liveListeners();
 
 template <class Event, class Result>
 class ListenerList {
  public:
   using Fn = std::function<Result(Event&)>;
+  ListenerList() = default;
+  ListenerList(const ListenerList&) = delete;
+  ListenerList& operator=(const ListenerList&) = delete;
+  ~ListenerList() { liveListeners() -= long(entries_.size()); }
 
   ListenerId add(Fn fn, const NodePtr& owner) {
     ListenerId id = nextListenerId();
     entries_.push_back({id, std::move(fn), owner != nullptr, owner});
+    ++liveListeners();
     return id;
   }
   bool remove(ListenerId id) {
     auto it = std::find_if(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; });
     if (it == entries_.end()) return false;
     entries_.erase(it);
+    --liveListeners();
     return true;
   }
-  void clear() { entries_.clear(); }
+  void clear() {
+    liveListeners() -= long(entries_.size());
+    entries_.clear();
+  }
   size_t size() const { return entries_.size(); }
 
   // Calls the listeners in the order they were added. For bool listeners the
@@ -49,6 +60,7 @@ class ListenerList {
       if (it == entries_.end()) continue;
       if (it->hasOwner && it->owner.expired()) {
         entries_.erase(it);
+        --liveListeners();
         continue;
       }
       Fn fn = it->fn;  // local copy: the listener may remove itself

@@ -1,12 +1,12 @@
 #include "engine/platform/share.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/platform/internal.h"
 #include "engine/platform/platform.h"
+#include "engine/storage/files.h"
 
 namespace engine::platform {
 namespace fs = std::filesystem;
@@ -54,16 +54,17 @@ bool FolderShareSink::share(const ShareRequest& request, ShareCallback done) {
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
   if (ec) return fail("cannot make " + folder.string() + ": " + ec.message());
+  // Both files are written the atomic way, as every file the game writes.
+  std::string error;
   if (!request.image.empty()) {
-    fs::copy_file(request.image, folder / request.image.filename(), fs::copy_options::overwrite_existing, ec);
-    if (ec) return fail("cannot copy the image: " + ec.message());
+    auto image = storage::readFile(request.image.string(), &error);
+    if (!image || !storage::writeFile((folder / request.image.filename()).string(), *image, &error))
+      return fail("cannot copy the image: " + error);
   }
-  {
-    std::ofstream out(folder / "message.txt", std::ios::binary | std::ios::trunc);
-    out << request.message << '\n';
-    if (!request.link.empty()) out << '\n' << request.link << '\n';
-    if (!out) return fail("cannot write " + (folder / "message.txt").string());
-  }
+  std::string message = request.message + "\n";
+  if (!request.link.empty()) message += "\n" + request.link + "\n";
+  if (!storage::writeFile((folder / "message.txt").string(), message, &error))
+    return fail("cannot write " + (folder / "message.txt").string() + ": " + error);
   result.completed = true;
   result.folder = folder;
   report(std::move(done), result);
