@@ -157,6 +157,9 @@ struct GameVars : GameVarsDefaults {
   std::vector<Point> levelEditorGhosts;
   // Mirror factors per run count ({x, y}, each 1 or -1); nothing sets it.
   std::map<int, Point> flippage;
+  // Run selection values the trade-show menu sets ("w1r7") and clears.
+  std::string runNumber;
+  std::vector<int> cachedOrder;
   engine::NodePtr wobbler;  // on the stage, outside the level's layers; held until wobbler::destroy
 
   // ---- loaded data (playCore/dataParsing.h) -------------------------------------
