@@ -28,6 +28,7 @@
 #include "engine/net/fake.h"
 #include "engine/net/http.h"
 #include "engine/platform/activity.h"
+#include "engine/platform/system.h"
 #include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
 #include "foundation/playerData.h"
@@ -115,8 +116,14 @@ TEST_F(ExpoTest, TheSplashLeadsToTheMenuWithTheExpoMusicTheBoardsAndTheirBestTim
   EXPECT_EQ(m->boards[1]->x(), float(globals::C.x));
   for (const auto& b : m->boards) EXPECT_EQ(b->time->text(), "--:--:--");
   EXPECT_TRUE(m->backdrop && !m->backdrop->isDestroyed());
-  EXPECT_TRUE(globals::backButtonFunction);
   EXPECT_EQ(gameLogic.endOfLevel, nullptr);
+  // The back key leaves the program.
+  bool quit = false;
+  engine::platform::setQuitHandler([&] { quit = true; });
+  ASSERT_TRUE(globals::backButtonFunction);
+  globals::backButtonFunction();
+  EXPECT_TRUE(quit);
+  engine::platform::setQuitHandler({});
 
   const double before = playerData.settings.number("timesPlayed");
   playerData.settings.set("expo1", 83450);
