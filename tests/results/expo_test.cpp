@@ -28,6 +28,8 @@
 #include "engine/net/fake.h"
 #include "engine/net/http.h"
 #include "engine/platform/activity.h"
+#include "engine/platform/fakes.h"
+#include "engine/platform/services.h"
 #include "engine/platform/system.h"
 #include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
@@ -135,6 +137,23 @@ TEST_F(ExpoTest, TheSplashLeadsToTheMenuWithTheExpoMusicTheBoardsAndTheirBestTim
   EXPECT_EQ(m->boards[2]->time->text(), "100:00:00");
   // The leaderboard and the menu each counted a launch.
   EXPECT_EQ(playerData.settings.number("timesPlayed"), before + 2);
+
+  // Reported at every entry where analytics are present (a phone).
+  auto analytics = std::make_shared<engine::platform::RecordingAnalytics>();
+  engine::platform::setAnalytics(analytics);
+  globals::Platform.desktop = false;
+  globals::gameSettings.analyticsOn = true;
+  engine::scenes::gotoScene(expoLeaderboard::kSceneName);
+  step(2);
+  engine::scenes::gotoScene(expoMenu::kSceneName);
+  step(2);
+  std::vector<std::string> labels;
+  for (const auto& e : analytics->events)
+    if (e.action == "LaunchedGame") labels.push_back(e.label);
+  const int n = int(before) + 3;
+  EXPECT_EQ(labels, (std::vector<std::string>{"version: 1.0.5 | timesPlayed: " + std::to_string(n) + " | ",
+                                              "version: 1.0.5 | timesPlayed: " + std::to_string(n + 1) + " | "}));
+  engine::platform::setAnalytics(nullptr);
 }
 
 struct BoardCase {
