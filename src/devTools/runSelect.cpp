@@ -61,7 +61,7 @@ bool holdsPickup(const std::vector<int>& levels) {
 void playRun(int position) {
   const RunContent* run = contentAt(position);
   const std::vector<int> levels = run ? run->data : std::vector<int>{};
-  gameVars.runNumber = position;
+  gameVars.runNumber = std::to_string(position);
   gameVars.flippage.clear();
   gameVars.cachedOrder.clear();
   if (auto init = gameLogic.initRun) init(levels, false, false);

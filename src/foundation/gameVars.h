@@ -154,15 +154,16 @@ struct GameVars : GameVarsDefaults {
   bool shuffleMusic = false;
   std::string colorScheme, colorSchemeUI;
   bool fromDevMenu = false, gettingNewLevel = false;
-  // The developer run list's run: its place in runData, and the run order
-  // it cleared (nothing reads it yet).
-  std::optional<int> runNumber;
-  std::vector<int> cachedOrder;
   // Test play's pending level rebuild, cancelled at its teardown (0: none).
   long nextreplayLevelTimer = 0;
   std::vector<Point> levelEditorGhosts;
   // Mirror factors per run count ({x, y}, each 1 or -1); nothing sets it.
   std::map<int, Point> flippage;
+  // The run last picked, and the run order its pick cleared (nothing reads
+  // them yet): the trade-show menu writes "w1r7", the developer run list
+  // the run's place in runData ("3").
+  std::string runNumber;
+  std::vector<int> cachedOrder;
   engine::NodePtr wobbler;  // on the stage, outside the level's layers; held until wobbler::destroy
 
   // ---- loaded data (playCore/dataParsing.h) -------------------------------------

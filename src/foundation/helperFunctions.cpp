@@ -257,4 +257,29 @@ std::string addCharacterSpaces(const std::string& value) {
   return out;
 }
 
+std::optional<std::string> urlencode(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string crlf;
+  for (char c : *text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : crlf) {
+    const auto b = static_cast<unsigned char>(ch);
+    const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9');
+    if (plain)
+      out += ch;
+    else if (b == ' ')
+      out += '+';
+    else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace helperFunctions

@@ -170,5 +170,9 @@ std::string ordinal_numbers(double n);  // 1st, 2nd, 3rd, 4th, 11th, 21st, 111th
 std::string comma_value(double n);      // -1234 -> "-1,234", 1234.5 -> "1,234.5"
 std::string comma_value(const std::string& numberText);
 std::string addCharacterSpaces(const std::string& value);  // "abc" -> " a b c "
+// For a form body: a line feed becomes CR LF, every byte but an ASCII letter,
+// digit or blank becomes "%XX" (upper-case hex), then blanks become "+".
+// "AB C." -> "AB+C%2E". A missing text stays missing.
+std::optional<std::string> urlencode(const std::optional<std::string>& text);
 
 }  // namespace helperFunctions

@@ -23,6 +23,22 @@ bool isSceneName(const std::string& s) {
   return true;
 }
 
+// "http://host:port" or "https://host", nothing after the host and port:
+// the game appends its own paths.
+bool isServerAddress(const std::string& s) {
+  std::string rest;
+  if (s.rfind("http://", 0) == 0)
+    rest = s.substr(7);
+  else if (s.rfind("https://", 0) == 0)
+    rest = s.substr(8);
+  else
+    return false;
+  if (rest.empty() || rest.size() > 253) return false;
+  for (char c : rest)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':') return false;
+  return true;
+}
+
 }  // namespace
 
 bool developerBuild() {
@@ -52,6 +68,8 @@ std::string usage() {
          "  --scene NAME       start in scene NAME, e.g. morvik.morvik_menu (developer option)\n"
          "  --freemium         the freemium edition: runs cost play credits (developer option)\n"
          "  --instruction-videos  how-to-play clips before stage 1 runs 1 and 3 (developer option)\n"
+         "  --expo             the trade-show edition: its own menu, boards and music (developer option)\n"
+         "  --score-server URL the trade-show score server, http://HOST:PORT (developer option)\n"
          "  F8 (in a window)   shakes the device\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +
@@ -107,6 +125,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.freemium = true;
     } else if (name == "--instruction-videos") {
       o.instructionVideos = true;
+    } else if (name == "--expo") {
+      o.expo = true;
+    } else if (name == "--score-server") {
+      if (!takeValue()) return r;
+      if (!isServerAddress(value)) return bad();
+      o.scoreServer = value;
     } else if (name == "--playback") {
       if (!takeValue()) return r;
       int id = 0;

@@ -26,6 +26,8 @@ struct LaunchOptions {
   std::string scene;        // start in this scene (developer option); empty: the menus
   bool freemium = false;    // the freemium edition: play credits (developer option)
   bool instructionVideos = false;  // how-to-play clips before stage 1 runs 1 and 3 (developer option)
+  bool expo = false;               // the trade-show edition (developer option)
+  std::string scoreServer;         // the trade-show score server, "http://host:port"
   bool help = false;
 };
 

@@ -34,6 +34,8 @@
 #include "morvik/morvik_scenes.h"
 #endif
 #ifdef TUMBIT_GAME_WITH_RESULTS
+#include "results/expoLeaderboard.h"
+#include "results/expoMenu.h"
 #include "results/results.h"
 #endif
 #ifdef TUMBIT_GAME_WITH_STORY
@@ -88,6 +90,7 @@ void linkFolders() {
     gameplay::define();
 #ifdef TUMBIT_GAME_WITH_RESULTS
     results::install();
+    expoMenu::defineScenes();
 #endif
   };
 #ifdef TUMBIT_GAME_WITH_FRONTEND
@@ -187,6 +190,10 @@ bool Program::start() {
   // Editions and switches a developer may turn on to try them.
   if (options_.freemium) globals::gameSettings.freemium = true;
   if (options_.instructionVideos) globals::gameSettings.instructionVideos = true;
+  if (options_.expo) globals::game.expoMode = true;
+#ifdef TUMBIT_GAME_WITH_RESULTS
+  if (!options_.scoreServer.empty()) expoScores::serverAddress = options_.scoreServer;
+#endif
   // --scene NAME: the loading ends in that scene instead of the splash.
   if (!options_.scene.empty()) {
 #ifdef TUMBIT_GAME_WITH_PLAYCORE

@@ -221,7 +221,7 @@ TEST_F(DevScreens, ARunFromTheRunListComesBackToTheMenuAndStoresNothing) {
   tap(at.x, at.y);
   ASSERT_TRUE(stepUntil([] { return in("gameplay"); }, 120));
   EXPECT_TRUE(gameVars.fromDevMenu);
-  EXPECT_EQ(gameVars.runNumber, 1);
+  EXPECT_EQ(gameVars.runNumber, "1");
   EXPECT_EQ(gameVars.levelOrder, gameVars.runData.at(0).data->data);
   // Every level completes at once; the end-of-run stand-in leaves on a tap.
   ASSERT_TRUE(stepUntil([] { return gameVars.levelNumber > int(gameVars.levelOrder.size()); }, 60 * 60));
@@ -345,7 +345,7 @@ TEST_F(DevScreens, TheRunListStartsTheTestRunByItsName) {
   runFlow::enterScene("runSelect");
   ASSERT_TRUE(stepUntil([] { return in("gameplay"); }, 30));
   EXPECT_EQ(gameVars.levelOrder, (std::vector<int>{21, 22, 23, 24, 25}));
-  EXPECT_EQ(gameVars.runNumber, 2);
+  EXPECT_EQ(gameVars.runNumber, "2");
   EXPECT_FALSE(gameVars.fromDevMenu);
 }
 

@@ -174,6 +174,19 @@ TEST_F(Boot, TheFreemiumAndInstructionClipOptionsAreOnBeforeTheStartUp) {
   EXPECT_TRUE(startup::saveCreditsTime) << "step 25 saw the edition on";
 }
 
+// The trade-show edition is off unless asked for; its score server is a
+// plain http(s) address to which the game appends its own paths.
+TEST(Options, TheExpoOptionsAndTheScoreServerAddress) {
+  EXPECT_FALSE(game::parseOptions({}).options.expo);
+  EXPECT_TRUE(game::parseOptions({"--expo"}).options.expo);
+  EXPECT_NE(game::usage().find("--expo"), std::string::npos);
+  EXPECT_NE(game::usage().find("--score-server"), std::string::npos);
+  for (const char* good : {"http://127.0.0.1:8080", "https://scores.example"})
+    EXPECT_EQ(game::parseOptions({"--score-server", good}).options.scoreServer, good);
+  for (const char* bad : {"ftp://x", "http://", "http://a/b", "http://a?x=1", "file:///etc", "127.0.0.1"})
+    EXPECT_NE(game::parseOptions({"--score-server", bad}).error, "") << bad;
+}
+
 TEST(Options, TheSceneOptionTakesOnlySceneNames) {
   EXPECT_EQ(game::parseOptions({"--scene", "morvik.morvik_menu"}).options.scene, "morvik.morvik_menu");
   for (const char* bad : {"a;b", "$(id)", "../x", ""}) EXPECT_NE(game::parseOptions({"--scene", bad}).error, "") << bad;
