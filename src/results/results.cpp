@@ -4,6 +4,7 @@
 #include "playCore/runFlow.h"
 #include "results/endRun.h"
 #include "results/gameover.h"
+#include "results/replayLevels.h"
 
 namespace results {
 
@@ -18,6 +19,7 @@ void install() {
   };
   gameover::defineScene();
   endRun::defineScene();
+  replayLevels::defineScene();
 }
 
 }  // namespace results
