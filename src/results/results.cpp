@@ -1,5 +1,6 @@
 #include "results/results.h"
 
+#include "frontEnd/worldMenu.h"
 #include "playCore/gui.h"
 #include "playCore/runFlow.h"
 #include "results/endRun.h"
@@ -20,6 +21,9 @@ void install() {
   gameover::defineScene();
   endRun::defineScene();
   replayLevels::defineScene();
+  worldMenu::openReplay = [](const std::vector<int>& levels, std::function<void()> onDone) -> engine::NodePtr {
+    return replayLevels::create(levels, true, std::move(onDone));
+  };
 }
 
 }  // namespace results
