@@ -17,6 +17,7 @@
 #include "engine/app/scenes.h"
 #include "engine/display/pixels.h"
 #include "engine/display/window.h"
+#include "engine/core/stage.h"
 #include "engine/input/touch.h"
 #include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
@@ -184,6 +185,31 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->instant);
   EXPECT_EQ(again->time->text(), shown) << "the time the run ended with";
+
+  // A saved run as the stage screen plays it: each way out (the end of the
+  // list, the menu button, the back key) tears the replay down and calls
+  // onDone 10 ms later.
+  enum class Exit { end, menuButton, backKey };
+  for (Exit exit : {Exit::end, Exit::menuButton, Exit::backKey}) {
+    long doneAt = -1;
+    auto saved = replayLevels::create(std::vector<int>{gameVars.levelOrder.front()}, true,
+                                      [&] { doneAt = program_->app().frameNumber(); });
+    engine::stage()->insert(saved);
+    ASSERT_NE(saved->menuButton, nullptr);
+    step(30);
+    if (exit == Exit::menuButton) press(saved->menuButton);
+    if (exit == Exit::backKey) globals::runBackButton();
+    ASSERT_TRUE(stepUntil([&] { return saved->isDestroyed(); }, 60 * 60)) << int(exit);
+    const long destroyedAt = program_->app().frameNumber();
+    EXPECT_TRUE(gameVars.replayWatch.expired());
+    EXPECT_FALSE(gameVars.usePlayback);
+    ASSERT_TRUE(stepUntil([&] { return doneAt >= 0; }, 10)) << int(exit);
+    EXPECT_LE(doneAt - destroyedAt, 2) << "onDone 10 ms after the teardown";
+    if (exit == Exit::backKey) {
+      EXPECT_FALSE(globals::backButtonFunction) << "the key cleared itself";
+    }
+    saved->removeSelf();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{320, 480}, Size{854, 480}));
