@@ -1,6 +1,7 @@
 #include "results/endRun.h"
 
 #include "results/replayLevels.h"
+#include "results/share.h"
 
 #include <algorithm>
 #include <string>
@@ -166,6 +167,7 @@ OverlayPtr show(const Params& params) {
   auto o = std::make_shared<Overlay>();
   o->tag_ = "endRun#" + std::to_string(++g_overlays);
   o->instant = params.instant;
+  o->timeMs_ = params.time;
   o->tutorial = gameVars.tutorialMode;
   o->bonusRun = gameVars.activeRun == 11;
   o->aced = storeResults(params);
@@ -218,6 +220,10 @@ void Overlay::build(const Params& p) {
       tutorial,
       [weak] {
         if (auto s = weak.lock()) s->replay();
+      },
+      [weak] {
+        auto s = weak.lock();
+        if (s && !s->destroyed_) share::showDialog(helperFunctions::formatTime(s->timeMs_), s->aced);
       });
 
   // Three cheering figures, two on one side and one on the other.

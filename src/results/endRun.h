@@ -43,7 +43,7 @@
 // the overlay. The replay button destroys the overlay, sets
 // replayAtEndOfRun and enters the scene "replay", which comes back to
 // "stagingEndRun"; that shows the time and the pickups kept by the live
-// show. Sharing is not in the game yet; its button is shown disabled.
+// show. The share button shares the result (share::showDialog).
 //
 // Every delayed step belongs to the overlay (its tag) and checks that the
 // overlay still stands; destroy() cancels them all.
@@ -149,6 +149,7 @@ class Overlay : public gui::EndRunOverlay, public std::enable_shared_from_this<O
   void later(double ms, std::function<void(Overlay&)> fn);
   std::string tag_;
   bool destroyed_ = false, leaving_ = false;
+  double timeMs_ = 0;
 };
 using OverlayPtr = std::shared_ptr<Overlay>;
 

@@ -50,7 +50,7 @@ BackdropPtr newBackdrop(const engine::GroupPtr& parent, std::string_view colorKe
 }
 
 TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMenu, bool tutorial,
-                      std::function<void()> onReplay) {
+                      std::function<void()> onReplay, std::function<void()> onShare) {
   TopButtons t;
   const float margin = float(gameVars.buttonMargin);
   const float half = menuButtons::kSize / 2;
@@ -62,11 +62,12 @@ TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMe
   t.replay = menuButtons::create({.sprite = "buttonReplay", .fnc = std::move(onReplay)});
   parent->insert(t.replay);
   t.replay->setPosition(float(globals::SA.TR.x) - margin - half, y);
-  t.share = menuButtons::create({.sprite = "buttonShare"});
+  const bool shares = bool(onShare);
+  t.share = menuButtons::create({.sprite = "buttonShare", .fnc = std::move(onShare)});
   parent->insert(t.share);
   t.share->setPosition(t.replay->x() - menuButtons::kSize - margin, y);
   for (const auto& b : {t.share, t.replay}) {
-    if (b == t.share || !replays) {
+    if (b == t.share ? !shares : !replays) {
       b->disabled = true;
       b->setAlpha(kDisabledAlpha);
     }

@@ -59,10 +59,10 @@ struct TopButtons {
 };
 // "buttonMenu" at the safe area's top left, buttonMargin in; "buttonReplay"
 // at the top right and "buttonShare" left of it, buttonMargin between.
-// The replay button calls onReplay; sharing is not in the game yet, so the
-// share button is shown disabled. In the tutorial both are hidden.
+// The replay button calls onReplay and the share button onShare; a button
+// without its action is shown disabled. In the tutorial both are hidden.
 TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMenu, bool tutorial,
-                      std::function<void()> onReplay = {});
+                      std::function<void()> onReplay = {}, std::function<void()> onShare = {});
 inline constexpr float kDisabledAlpha = 0.35f;
 // The alpha a top button rests at.
 float restingAlpha(const menuButtons::MenuButtonPtr& button);

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/app/scenes.h"
 #include "engine/display/pixels.h"
@@ -172,6 +173,42 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
   ASSERT_TRUE(stepUntil([] { return endRun::current() != nullptr; }, 60 * 10));
   auto end = endRun::current();
   const std::string shown = end->time->text();
+
+  // Sharing the result writes its picture and text into documents/shared/.
+  ASSERT_FALSE(end->buttons.share->disabled);
+  press(end->buttons.share);
+  step(2);
+  const auto shared = std::filesystem::path(docs_) / "shared";
+  ASSERT_TRUE(std::filesystem::is_directory(shared));
+  bool picture = false, text = false;
+  for (const auto& folder : std::filesystem::directory_iterator(shared))
+    for (const auto& f : std::filesystem::directory_iterator(folder.path())) {
+      if (f.path().extension() == ".png" && std::filesystem::file_size(f.path()) > 0) picture = true;
+      if (f.path().filename() == "message.txt") {
+        std::ifstream in(f.path());
+        std::string line;
+        std::getline(in, line);
+        text = line.starts_with("I just ") && line.ends_with(" #tumbit");
+      }
+    }
+  EXPECT_TRUE(picture);
+  EXPECT_TRUE(text);
+  // The picture in the documents folder decodes at the pixel density of the
+  // screen: its black fills the screen's height, and the width is at least
+  // the screen's (the big headline may reach past a narrow screen's left).
+  engine::display::renderFrame();
+  const auto screen = engine::display::readPixels();
+  int saved = 0;
+  for (const auto& f : std::filesystem::directory_iterator(docs_))
+    if (f.path().extension() == ".png") {
+      const auto p = engine::display::loadPixels(f.path().string());
+      EXPECT_GE(p.width, screen.width - 2);
+      EXPECT_NEAR(p.height, screen.height, 2);
+      ++saved;
+    }
+  EXPECT_EQ(saved, 1);
+  EXPECT_FALSE(end->isDestroyed()) << "the screen stays as it was";
+
   press(end->buttons.replay);
   ASSERT_TRUE(stepUntil([] { return in(replayLevels::kSceneName); }, 10));
   EXPECT_TRUE(end->isDestroyed());
