@@ -3,7 +3,9 @@
 // Linux it writes both into <documents>/shared/<name>/).
 //
 // Who calls it: the end-of-run overlay's share button (showDialog with the
-// run time as formatTime gives it and whether the run was aced).
+// run time as formatTime gives it and whether the run was aced); the
+// statistics overlay's, through stats::shareStats (results::install): its
+// picture and "My #tumbit stats".
 //
 //   showDialog       builds the result image (shareGraphic), saves it at
 //                    the screen's pixel resolution, removes it, and opens
@@ -29,6 +31,7 @@ namespace share {
 
 // The game's web page, sent with every share.
 inline constexpr const char* kWebLink = "https://tumbit.game";
+inline constexpr const char* kStatsMessage = "My #tumbit stats";
 
 // The run-result text: with a time the normal or the hardcore one, without
 // one the "I keep dying" one.
