@@ -119,8 +119,9 @@ void LevelReplay::build() {
     menuButton = menuButtons::create({.sprite = "buttonMenu", .gameColor = true, .backButton = true, .fnc = [weak] {
                                         if (auto r = weak.lock()) r->destroy();
                                       }});
-    const float in = float(gameVars.buttonMargin + gameVars.buttonGap);
-    menuButton->setPosition(in, in);
+    // The button's edges that far in; it is placed by its centre.
+    const float in = float(gameVars.buttonMargin + gameVars.buttonGap) + menuButtons::kSize / 2;
+    menuButton->setPosition(float(globals::SA.TL.x) + in, float(globals::SA.TL.y) + in);
     insert(menuButton);
   }
   // 13. The key clears itself before it acts.
@@ -295,7 +296,7 @@ class ReplayScene : public engine::scenes::Scene {
     // 2.
     auto back = [] { engine::scenes::gotoScene(stagedSceneAndClear()); };
     menu_ = menuButtons::create({.sprite = "buttonMenu", .gameColor = true, .backButton = true, .fnc = back});
-    const float in = float(gameVars.buttonMargin + gameVars.buttonGap - 1);
+    const float in = float(gameVars.buttonMargin + gameVars.buttonGap - 1) + menuButtons::kSize / 2;
     menu_->setPosition(float(globals::SA.TL.x) + in, float(globals::SA.TL.y) + in);
     replay_->addToGUI(menu_);
     globals::backButtonFunction = [back] {
