@@ -114,11 +114,18 @@ void StatsOverlay::build() {
                          float(globals::TL.y) + kTitleTop + kTitleSize / 2);
   title_->setFillColor(worldInfo());
 
-  // Sharing a picture of the overlay comes with the sharing unit; until
-  // then the button is there, dimmed, and does nothing.
-  shareButton_ = menuButtons::create({.sprite = "buttonShare"});
-  shareButton_->disabled = true;
-  shareButton_->setAlpha(kShareDisabledAlpha);
+  // Sharing a picture of the overlay: the sharing unit installs shareStats;
+  // without it the button is there, dimmed, and does nothing.
+  std::weak_ptr<StatsOverlay> weakSelf = self;
+  shareButton_ = menuButtons::create({.sprite = "buttonShare", .fnc = [weakSelf] {
+                                        auto o = weakSelf.lock();
+                                        auto f = shareStats;
+                                        if (o && f) f(o);
+                                      }});
+  if (!shareStats) {
+    shareButton_->disabled = true;
+    shareButton_->setAlpha(kShareDisabledAlpha);
+  }
   insert(shareButton_);
   shareButton_->setPosition(float(globals::SA.TR.x) - inset - menuButtons::kSize / 2, buttonY);
 

@@ -10,9 +10,8 @@
 // stand at once; the values are typed from 500 ms on, one character every
 // 40 ms, with "typing" for every character but a line break. Three
 // celebrating figures, the close button (once: its two wipes, then the
-// teardown), the back key (the teardown at once), and the share button,
-// shown disabled until the sharing unit exists. onClose runs 10 ms after the
-// teardown.
+// teardown), the back key (the teardown at once), and the share button
+// (shareStats). onClose runs 10 ms after the teardown.
 //
 // The erase: taps on the background (not on the buttons) are left or right
 // by screen half; eight in the order of kEraseSequence open the prompt
@@ -110,6 +109,11 @@ using StatsOverlayPtr = std::shared_ptr<StatsOverlay>;
 // Builds the overlay hidden at the front of the stage and answers it, or
 // nullptr while one is open. Clears the back key until show().
 StatsOverlayPtr open(std::function<void()> onClose = {});
+
+// Shares a picture of the overlay with "My #tumbit stats": installed by the
+// results screens (results::install), which own sharing. While it is empty
+// the share button is shown disabled.
+inline std::function<void(const engine::NodePtr& overlay)> shareStats;
 // Overlays open now (0 or 1).
 int instances();
 

@@ -612,8 +612,9 @@ void WorldMenu::wireTouches() {
     tvListenerOwner_ = engine::Group::create();
     engine::input::addTouchListener(play, tvListenerOwner_);
   }
-  // The replay button waits for the replays unit: without it nothing is
-  // offered (refreshRunStrip keeps it hidden and disabled).
+  strip->replayButton->onRelease = [weak] {
+    if (auto m = weak.lock()) m->startReplay();
+  };
 }
 
 bool WorldMenu::onPlayTouch(engine::TouchEvent& e) {
@@ -735,9 +736,16 @@ void WorldMenu::refreshRunStrip(bool bonus) {
   const auto& time = progress.runs[run].time;
   s.bestTime->setText(hasTime && time ? *time : "--:--:--");
   s.layoutStats();
-  // 9. Replays come with their own unit; until then nothing is offered.
-  s.replayButton->icon->setVisible(false);
-  s.replayButton->disabled = true;
+  // 9. Offered when every level of the run has a saved recording.
+  bool offered = hasTime && bool(openReplay);
+  if (offered) {
+    const auto& ids = gameVars.worldRunData[stage][run].data;
+    offered = !ids.empty();
+    for (int id : ids)
+      if (!playerData.savedRecordings.has(id)) offered = false;
+  }
+  s.replayButton->icon->setVisible(offered);
+  s.replayButton->disabled = !offered;
   // 10.
   for (int i = 1; i <= runProgress::kRunsPerStage; ++i) {
     selectTile(i, false);
@@ -866,6 +874,26 @@ void WorldMenu::setBackKey() {
     if (auto m = weak.lock()) m->destroy();
     engine::scenes::gotoScene("menu");
   };
+}
+
+void WorldMenu::startReplay() {
+  if (destroyed_) return;
+  menuSounds::play("clickUp");
+  const std::vector<int> levels = gameVars.worldRunData[progress.stage][progress.selectedRun].data;
+  std::weak_ptr<WorldMenu> weak = std::static_pointer_cast<WorldMenu>(shared_from_this());
+  composerTransition::leaveScene({.group = std::static_pointer_cast<engine::Group>(shared_from_this()),
+                                  .direction = composerTransition::kFromTop,
+                                  .noTumbit = true,
+                                  .autoClear = true,
+                                  .onLeave = [weak, levels] {
+                                    auto m = weak.lock();
+                                    auto open = openReplay;
+                                    if (!m || m->destroyed_ || !open) return;
+                                    auto group = open(levels, [weak] {
+                                      if (auto m = weak.lock(); m && !m->destroyed_) m->setBackKey();
+                                    });
+                                    if (group) m->insert(group);
+                                  }});
 }
 
 // ---- the post-run sequence --------------------------------------------------------------------

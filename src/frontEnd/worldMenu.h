@@ -119,6 +119,8 @@ class WorldMenu : public engine::Group {
   void selectRun(int run, bool bonus = false);
   void refreshRunStrip(bool bonus = false);
   void startSelectedRun();
+  // The replay button's release: the saved run under a wipe.
+  void startReplay();
   void beginRun(int run);
 
   // ---- navigation and the back key ----
@@ -198,6 +200,13 @@ using WorldMenuPtr = std::shared_ptr<WorldMenu>;
 
 // A stage screen, in no group yet (the scene inserts it).
 WorldMenuPtr create(const Params& params);
+
+// The replay of a saved run inside the stage screen: installed by the
+// results screens (results::install), which own the replays. It plays the
+// listed levels from their saved recordings, with no ghosts, and calls
+// onDone 10 ms after it has torn itself down; the returned group goes into
+// the screen. While it is empty the replay button is never offered.
+inline std::function<engine::NodePtr(const std::vector<int>& levels, std::function<void()> onDone)> openReplay;
 
 // Defines the scene "worldView".
 void defineScene();

@@ -1,5 +1,8 @@
 #include "results/endRun.h"
 
+#include "results/replayLevels.h"
+#include "results/share.h"
+
 #include <algorithm>
 #include <string>
 
@@ -32,6 +35,7 @@ using engine::Prop;
 using engine::easing::Ease;
 
 long g_overlays = 0;
+std::optional<Kept> g_kept;
 std::weak_ptr<Overlay> g_current;
 
 constexpr const char* kCheers[] = {"THANKS!", "THANK YOU!", "FREEDOM!", "WHOOP!", "YAY!", "AWESOME!"};
@@ -156,10 +160,14 @@ void Overlay::later(double ms, std::function<void(Overlay&)> fn) {
       o);
 }
 
+std::optional<Kept> kept() { return g_kept; }
+
 OverlayPtr show(const Params& params) {
+  if (!params.instant) g_kept = Kept{params.time, params.pickups ? params.pickups : gameVars.gotGameboy};
   auto o = std::make_shared<Overlay>();
   o->tag_ = "endRun#" + std::to_string(++g_overlays);
   o->instant = params.instant;
+  o->timeMs_ = params.time;
   o->tutorial = gameVars.tutorialMode;
   o->bonusRun = gameVars.activeRun == 11;
   o->aced = storeResults(params);
@@ -209,7 +217,14 @@ void Overlay::build(const Params& p) {
       [weak] {
         if (auto s = weak.lock()) s->leave();
       },
-      tutorial);
+      tutorial,
+      [weak] {
+        if (auto s = weak.lock()) s->replay();
+      },
+      [weak] {
+        auto s = weak.lock();
+        if (s && !s->destroyed_) share::showDialog(helperFunctions::formatTime(s->timeMs_), s->aced);
+      });
 
   // Three cheering figures, two on one side and one on the other.
   side = engine::random::intRange(0, 1) == 0 ? -1 : 1;
@@ -274,7 +289,7 @@ void Overlay::build(const Params& p) {
     pickupIcon = uiParts::uiSprite(line, "iconGameboyLarge");
     pickupIcon->setPosition(-kPickupLeft, 0);
     uiParts::tintUI(pickupIcon, "button");
-    if (gameVars.gotGameboy.value_or(0) <= 0) pickupIcon->setAlpha(kPickupAlphaNone);
+    if ((p.pickups ? p.pickups : gameVars.gotGameboy).value_or(0) <= 0) pickupIcon->setAlpha(kPickupAlphaNone);
   }
   time = uiParts::text(line, ": " + helperFunctions::formatTime(p.time), "boldNumber", 22,
                        clockIcon->width() / 2 + kClockGap, 0, 0, 0.5f);
@@ -400,6 +415,14 @@ void Overlay::leave() {
   });
 }
 
+void Overlay::replay() {
+  if (destroyed_ || leaving_) return;
+  leaving_ = true;
+  destroy();
+  gameVars.replayAtEndOfRun = true;
+  engine::scenes::gotoScene(replayLevels::kSceneName);
+}
+
 void Overlay::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
@@ -437,6 +460,10 @@ class StagedScene : public engine::scenes::Scene {
 
  private:
   void build() {
+    if (auto k = endRun::kept()) {
+      overlay_ = endRun::show({.time = k->time, .data = gameVars.runScores, .instant = true, .pickups = k->pickups});
+      return;
+    }
     auto clock = gui::runClock();
     overlay_ = endRun::show({.time = clock ? clock->getMiliseconds() : 0, .data = gameVars.runScores, .instant = true});
   }

@@ -40,14 +40,17 @@
 // Leaving: a touch that ends on the backdrop more than 60 px below the top
 // of the screen (or the controller's A) once continuing is allowed, the menu
 // button or the back key at any time: backToMenu, whose callback destroys
-// the overlay. Replays and sharing are not in the game yet; their buttons
-// are shown disabled.
+// the overlay. The replay button destroys the overlay, sets
+// replayAtEndOfRun and enters the scene "replay", which comes back to
+// "stagingEndRun"; that shows the time and the pickups kept by the live
+// show. The share button shares the result (share::showDialog).
 //
 // Every delayed step belongs to the overlay (its tag) and checks that the
 // overlay still stands; destroy() cancels them all.
 #pragma once
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/display/shapes.h"
@@ -89,7 +92,18 @@ struct Params {
   std::vector<int> data{};    // gameVars.runScores
   bool highScore = false;
   bool instant = false;       // a re-show
+  // The pickups taken, for the pickup icon; absent: gameVars.gotGameboy.
+  std::optional<int> pickups{};
 };
+
+// What a live show was opened with, for the re-show after a replay: a
+// replay sets gotGameboy to 0 and the run clock subtracts the pickups, so
+// neither can be read again afterwards.
+struct Kept {
+  double time = 0;
+  std::optional<int> pickups;
+};
+std::optional<Kept> kept();
 
 // aced as the overlay reckons it: every entry a 2; a hardcore run (which
 // passes none) by hardcoreIsParred.
@@ -131,9 +145,11 @@ class Overlay : public gui::EndRunOverlay, public std::enable_shared_from_this<O
   void schedule(const Params& p);
   void buildNavigation();
   void leave();
+  void replay();
   void later(double ms, std::function<void(Overlay&)> fn);
   std::string tag_;
   bool destroyed_ = false, leaving_ = false;
+  double timeMs_ = 0;
 };
 using OverlayPtr = std::shared_ptr<Overlay>;
 

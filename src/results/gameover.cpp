@@ -1,5 +1,7 @@
 #include "results/gameover.h"
 
+#include "results/replayLevels.h"
+
 #include <string>
 
 #include "engine/app/scenes.h"
@@ -170,7 +172,10 @@ void Overlay::build() {
       [weak] {
         if (auto s = weak.lock()) s->toMenu();
       },
-      gameVars.tutorialMode);
+      gameVars.tutorialMode,
+      [weak] {
+        if (auto s = weak.lock()) s->replay();
+      });
 
   scanLines = crtEffect::create();
   group->insert(scanLines);
@@ -258,6 +263,15 @@ void Overlay::retry() {
     return;
   }
   if (restartRun()) acted_ = true;
+}
+
+// The attempt again: the scene that holds the overlay (the play scene or
+// the staged one) destroys it as it goes.
+void Overlay::replay() {
+  if (acted_ || destroyed_) return;
+  acted_ = true;
+  gameVars.replayAtEndOfRun = false;
+  engine::scenes::gotoScene(replayLevels::kSceneName);
 }
 
 void Overlay::toMenu() {

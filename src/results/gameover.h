@@ -13,8 +13,8 @@
 // which the staged form repeats), in a hardcore run the levels done out of
 // 50 with the hardcore progress bar and "NEW HIGHSCORE" when the death beat
 // the stage's best, the blinking prompt, and menu, share and replay in the
-// top band (replays and sharing are not in the game yet: shown disabled;
-// hidden in the tutorial), the scan lines on top.
+// top band (replay enters the scene "replay"; sharing is not in the game
+// yet: shown disabled; both hidden in the tutorial), the scan lines on top.
 //
 // Live timeline (ms from show): panels drop in at 100, 150, 200; the X and
 // the phrase from 200; the buttons fade in from 300; "NEW HIGHSCORE" blinks
@@ -98,6 +98,7 @@ class Overlay : public runFlow::GameoverOverlay, public std::enable_shared_from_
   void buildNavigation();
   void retry();
   void toMenu();
+  void replay();
   void later(double ms, std::function<void(Overlay&)> fn);
   std::string tag_;
   bool destroyed_ = false, acted_ = false;

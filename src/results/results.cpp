@@ -1,9 +1,13 @@
 #include "results/results.h"
 
+#include "frontEnd/stats.h"
+#include "frontEnd/worldMenu.h"
 #include "playCore/gui.h"
 #include "playCore/runFlow.h"
 #include "results/endRun.h"
 #include "results/gameover.h"
+#include "results/replayLevels.h"
+#include "results/share.h"
 
 namespace results {
 
@@ -18,6 +22,13 @@ void install() {
   };
   gameover::defineScene();
   endRun::defineScene();
+  replayLevels::defineScene();
+  stats::shareStats = [](const engine::NodePtr& overlay) {
+    if (auto file = share::saveShareImage(overlay)) share::openShareSheet(*file, share::kStatsMessage);
+  };
+  worldMenu::openReplay = [](const std::vector<int>& levels, std::function<void()> onDone) -> engine::NodePtr {
+    return replayLevels::create(levels, true, std::move(onDone));
+  };
 }
 
 }  // namespace results

@@ -49,7 +49,8 @@ BackdropPtr newBackdrop(const engine::GroupPtr& parent, std::string_view colorKe
   return b;
 }
 
-TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMenu, bool tutorial) {
+TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMenu, bool tutorial,
+                      std::function<void()> onReplay, std::function<void()> onShare) {
   TopButtons t;
   const float margin = float(gameVars.buttonMargin);
   const float half = menuButtons::kSize / 2;
@@ -57,15 +58,19 @@ TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMe
   t.menu = menuButtons::create({.sprite = "buttonMenu", .fnc = std::move(onMenu)});
   parent->insert(t.menu);
   t.menu->setPosition(float(globals::SA.TL.x) + margin + half, y);
-  t.replay = menuButtons::create({.sprite = "buttonReplay"});
+  const bool replays = bool(onReplay);
+  t.replay = menuButtons::create({.sprite = "buttonReplay", .fnc = std::move(onReplay)});
   parent->insert(t.replay);
   t.replay->setPosition(float(globals::SA.TR.x) - margin - half, y);
-  t.share = menuButtons::create({.sprite = "buttonShare"});
+  const bool shares = bool(onShare);
+  t.share = menuButtons::create({.sprite = "buttonShare", .fnc = std::move(onShare)});
   parent->insert(t.share);
   t.share->setPosition(t.replay->x() - menuButtons::kSize - margin, y);
   for (const auto& b : {t.share, t.replay}) {
-    b->disabled = true;
-    b->setAlpha(kDisabledAlpha);
+    if (b == t.share ? !shares : !replays) {
+      b->disabled = true;
+      b->setAlpha(kDisabledAlpha);
+    }
     if (tutorial) b->setVisible(false);
   }
   return t;

@@ -59,9 +59,10 @@ struct TopButtons {
 };
 // "buttonMenu" at the safe area's top left, buttonMargin in; "buttonReplay"
 // at the top right and "buttonShare" left of it, buttonMargin between.
-// Replays and sharing are not in the game yet: those two are shown
-// disabled. In the tutorial they are hidden.
-TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMenu, bool tutorial);
+// The replay button calls onReplay and the share button onShare; a button
+// without its action is shown disabled. In the tutorial both are hidden.
+TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMenu, bool tutorial,
+                      std::function<void()> onReplay = {}, std::function<void()> onShare = {});
 inline constexpr float kDisabledAlpha = 0.35f;
 // The alpha a top button rests at.
 float restingAlpha(const menuButtons::MenuButtonPtr& button);

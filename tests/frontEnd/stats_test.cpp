@@ -44,6 +44,19 @@ class StatsTest : public OverlayTest {
   int closed = 0;
 };
 
+// With sharing installed the share button hands the overlay itself to it.
+TEST_F(StatsTest, TheShareButtonSharesAPictureOfTheOverlay) {
+  std::vector<engine::NodePtr> shared;
+  stats::shareStats = [&](const engine::NodePtr& o) { shared.push_back(o); };
+  openShown();
+  ASSERT_FALSE(overlay->shareButton()->disabled);
+  tapOn(overlay->shareButton());
+  stats::shareStats = nullptr;
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(shared[0].get(), overlay.get());
+  EXPECT_FALSE(overlay->isClosed()) << "the overlay stays";
+}
+
 TEST_F(StatsTest, NothingPlayedReadsTheTimeAndNothingElse) {
   auto v = values();
   ASSERT_EQ(v.size(), 9u);
@@ -124,7 +137,7 @@ TEST_F(StatsTest, OneOverlayAndTheCloseButtonClosesOnce) {
   openShown();
   EXPECT_FALSE(stats::open({}));
   EXPECT_EQ(overlay->figures().size(), 3u);
-  EXPECT_TRUE(overlay->shareButton()->disabled) << "sharing comes with the sharing unit";
+  EXPECT_TRUE(overlay->shareButton()->disabled) << "no sharing installed";
   tapOn(overlay->closeButton());
   tapOn(overlay->closeButton());
   harness.runFor(composerTransition::kOnLeaveMs + stats::kOnCloseDelayMs + 40);

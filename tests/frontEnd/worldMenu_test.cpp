@@ -70,6 +70,7 @@ class WorldMenuTest : public frontendtest::FrontEndTest {
     globals::Platform.hasController = false;
     globals::Platform.tvOS = false;
     gui::openEndRunOverlay = nullptr;
+    worldMenu::openReplay = nullptr;
     FrontEndTest::TearDown();
   }
 
@@ -145,6 +146,45 @@ TEST_F(WorldMenuTest, AFirstStartShowsStageOneAndStoresIt) {
   EXPECT_TRUE(m->nextArrow->disabled);
   EXPECT_TRUE(m->nextPlaceholder->isVisible());
   EXPECT_TRUE(m->nextLock->isVisible());
+}
+
+// The replay button is offered for a completed run whose every level has a
+// saved recording; its release wipes the screen and then opens the replay
+// of the run's levels inside the screen, whose end gives the screen its
+// back key again.
+TEST_F(WorldMenuTest, AReplayIsOfferedForASavedRunAndGivesTheBackKeyBackWhenDone) {
+  std::vector<std::vector<int>> opened;
+  std::function<void()> done;
+  auto replay = engine::Group::create();
+  worldMenu::openReplay = [&](const std::vector<int>& levels, std::function<void()> onDone) -> engine::NodePtr {
+    opened.push_back(levels);
+    done = std::move(onDone);
+    globals::backButtonFunction = [] {};
+    return replay;
+  };
+  playerData.settings.set("activeWorld", 1);
+  playerData.settings.set("selectedRun", 1);
+  times(1, 1, 1);
+  const std::vector<int> ids = gameVars.worldRunData[1][1].data;
+  for (size_t i = 0; i + 1 < ids.size(); ++i) playerData.savedRecordings.set(ids[i], true);
+  auto m = enter();
+  EXPECT_FALSE(m->strip->replayButton->icon->isVisible()) << "one recording is missing";
+  EXPECT_TRUE(m->strip->replayButton->disabled);
+  m->destroy();
+
+  playerData.savedRecordings.set(ids.back(), true);
+  m = enter();
+  ASSERT_TRUE(m->strip->replayButton->icon->isVisible());
+  ASSERT_FALSE(m->strip->replayButton->disabled);
+  m->strip->replayButton->onRelease();
+  harness.step(int(composerTransition::kOnLeaveMs * 60 / 1000) + 2);
+  ASSERT_EQ(opened, std::vector<std::vector<int>>{ids});
+  EXPECT_EQ(replay->parent().get(), m.get());
+  ASSERT_TRUE(done);
+  done();
+  globals::runBackButton();
+  harness.step(2);
+  EXPECT_EQ(scenes::currentName(), "menu") << "the stage screen's back key";
 }
 
 TEST_F(WorldMenuTest, BackButtonGoesToThePreviousStageAndTheBackKeyToTheTitle) {

@@ -282,7 +282,11 @@ TEST_F(EndRunTest, WithAControllerTheBackdropLeadsAndAContinues) {
   o->pad->move(gamepad::Direction::up);
   EXPECT_EQ(o->pad->selectedIndex(), 2) << "up from the backdrop: the menu button";
   o->pad->move(gamepad::Direction::right);
-  EXPECT_EQ(o->pad->selectedIndex(), 2) << "share and replay are not there yet";
+  EXPECT_EQ(o->pad->selectedIndex(), 3) << "right of the menu button: share";
+  o->pad->move(gamepad::Direction::right);
+  EXPECT_EQ(o->pad->selectedIndex(), 4) << "then replay";
+  o->pad->move(gamepad::Direction::right);
+  EXPECT_EQ(o->pad->selectedIndex(), 2) << "and round to the menu button";
   harness.runFor(4200);
   EXPECT_LT(o->prompt->getProp(engine::Prop::alpha), 0.1f) << "ready, but the menu button is selected";
   o->pad->move(gamepad::Direction::down);

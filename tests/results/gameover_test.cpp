@@ -63,7 +63,8 @@ TEST_F(GameoverTest, TheLiveFormDropsInAndItsPromptBlinksFromASecond) {
   EXPECT_FLOAT_EQ(o->bigX->getProp(engine::Prop::alpha), 1.0f);
   harness.runFor(200);
   EXPECT_FLOAT_EQ(o->buttons.menu->getProp(engine::Prop::alpha), 1.0f);
-  EXPECT_TRUE(o->buttons.replay->disabled) << "replays are not in the game yet";
+  EXPECT_FALSE(o->buttons.replay->disabled);
+  EXPECT_TRUE(o->buttons.share->disabled) << "the death-moment preview is not in the game yet";
   EXPECT_FALSE(o->prompt->isVisible());
   harness.runFor(420);
   EXPECT_TRUE(o->prompt->isVisible());

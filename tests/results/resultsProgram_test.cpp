@@ -7,20 +7,26 @@
 //
 //   <build>/screenshots/gameover_320x480.png   gameover_854x480.png
 //   <build>/screenshots/endRun_320x480.png     endRun_854x480.png
+//   <build>/screenshots/replay_320x480.png     replay_854x480.png
 //
 // (TUMBIT_SCREENSHOT_DIR overrides the folder.)
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/app/scenes.h"
 #include "engine/display/pixels.h"
 #include "engine/display/window.h"
+#include "engine/core/stage.h"
 #include "engine/input/touch.h"
 #include "engine/physics/physics.h"
+#include "foundation/gameVars.h"
 #include "foundation/globals.h"
+#include "foundation/menuButtons.h"
 #include "results/endRun.h"
 #include "results/gameover.h"
+#include "results/replayLevels.h"
 #include "support/programFixture.h"
 
 namespace {
@@ -42,6 +48,10 @@ class ResultsProgram : public support::ProgramTest, public ::testing::WithParamI
   ResultsProgram() : ProgramTest("results") {}
 
   static bool in(const char* scene) { return engine::scenes::currentName() == scene; }
+  static void press(const engine::NodePtr& n) {
+    menuButtons::padTouch(n, engine::TouchPhase::began);
+    menuButtons::padTouch(n, engine::TouchPhase::ended);
+  }
 
   // The picture of the screen as it stands.
   static void shoot(const std::string& name) {
@@ -110,6 +120,133 @@ TEST_P(ResultsProgram, ADeathRetriesTheRunAndItsEndLeadsBackToTheStageScreen) {
   engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   ASSERT_TRUE(stepUntil([] { return in("worldView"); }, 60 * 2));
   EXPECT_TRUE(end->isDestroyed());
+}
+
+// The game over's replay plays the failed attempt (level 1, its death) and
+// the staged game over follows 5000 + 300 ms after the replayed death; the
+// run played to its end replays its five levels from the end-of-run
+// overlay and comes back to "stagingEndRun" with the time the live overlay
+// showed.
+TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
+  const std::string size = std::to_string(GetParam().width), height = std::to_string(GetParam().height);
+  ASSERT_TRUE(startRun("tutorial", {"--offscreen", "--width", size, "--height", height}));
+
+  ASSERT_TRUE(levelBuilt(1));
+  ASSERT_TRUE(player_->waitUntilHolding());
+  ASSERT_TRUE(launchIntoNothing()) << "a direction with nothing to hold";
+  ASSERT_TRUE(stepUntil([] { return gameover::current() != nullptr; }, 60 * 15));
+  step(60);
+  auto over = gameover::current();
+  ASSERT_FALSE(over->buttons.replay->disabled);
+  const int deathsBefore = int(gameVars.recordings.size());
+  EXPECT_EQ(deathsBefore, 1);
+  press(over->buttons.replay);
+  ASSERT_TRUE(stepUntil([] { return in(replayLevels::kSceneName); }, 10));
+  auto replay = replayLevels::current();
+  ASSERT_NE(replay, nullptr);
+  EXPECT_EQ(replay->levelList(), std::vector<int>(gameVars.levelOrder.begin(), gameVars.levelOrder.begin() + 1));
+  EXPECT_TRUE(gameVars.usePlayback);
+  EXPECT_TRUE(gameVars.gameoverReplayMode);
+  step(60);
+  shoot("replay");
+  // Touches on the level do nothing.
+  engine::input::injectTap(float(globals::C.x), float(globals::C.y));
+  ASSERT_TRUE(stepUntil([] { return support::readLevel().hero && support::readLevel().hero->isDead; }, 60 * 15)) << "the recorded death";
+  const long diedAt = program_->app().frameNumber();
+  ASSERT_TRUE(stepUntil([] { return in(gameover::kStagedScene); }, 60 * 8));
+  EXPECT_NEAR(double(program_->app().frameNumber() - diedAt) * 1000 / 60, 5000 + 300, 40) << "death to the end of the replay";
+  EXPECT_TRUE(replay->isDestroyed());
+  EXPECT_FALSE(gameVars.usePlayback);
+  EXPECT_FALSE(gameVars.gameoverReplayMode);
+  EXPECT_TRUE(gameVars.replayWatch.expired());
+  EXPECT_EQ(replay->levelsBuilt(), 1);
+
+  // The staged retry, then the run to its end.
+  step(30);
+  engine::input::injectTap(float(globals::C.x), float(globals::C.y));
+  for (int place = 1; place <= 5; ++place) {
+    ASSERT_TRUE(levelBuilt(place)) << "level " << place;
+    AutoPlayer::Outcome outcome = AutoPlayer::Outcome::died;
+    for (int tries = 0; tries < 3 && outcome != AutoPlayer::Outcome::won; ++tries) outcome = player_->playLevel();
+    ASSERT_EQ(outcome, AutoPlayer::Outcome::won) << "level " << place;
+  }
+  ASSERT_TRUE(stepUntil([] { return endRun::current() != nullptr; }, 60 * 10));
+  auto end = endRun::current();
+  const std::string shown = end->time->text();
+
+  // Sharing the result writes its picture and text into documents/shared/.
+  ASSERT_FALSE(end->buttons.share->disabled);
+  press(end->buttons.share);
+  step(2);
+  const auto shared = std::filesystem::path(docs_) / "shared";
+  ASSERT_TRUE(std::filesystem::is_directory(shared));
+  bool picture = false, text = false;
+  for (const auto& folder : std::filesystem::directory_iterator(shared))
+    for (const auto& f : std::filesystem::directory_iterator(folder.path())) {
+      if (f.path().extension() == ".png" && std::filesystem::file_size(f.path()) > 0) picture = true;
+      if (f.path().filename() == "message.txt") {
+        std::ifstream in(f.path());
+        std::string line;
+        std::getline(in, line);
+        text = line.starts_with("I just ") && line.ends_with(" #tumbit");
+      }
+    }
+  EXPECT_TRUE(picture);
+  EXPECT_TRUE(text);
+  // The picture in the documents folder decodes at the pixel density of the
+  // screen: its black fills the screen's height, and the width is at least
+  // the screen's (the big headline may reach past a narrow screen's left).
+  engine::display::renderFrame();
+  const auto screen = engine::display::readPixels();
+  int saved = 0;
+  for (const auto& f : std::filesystem::directory_iterator(docs_))
+    if (f.path().extension() == ".png") {
+      const auto p = engine::display::loadPixels(f.path().string());
+      EXPECT_GE(p.width, screen.width - 2);
+      EXPECT_NEAR(p.height, screen.height, 2);
+      ++saved;
+    }
+  EXPECT_EQ(saved, 1);
+  EXPECT_FALSE(end->isDestroyed()) << "the screen stays as it was";
+
+  press(end->buttons.replay);
+  ASSERT_TRUE(stepUntil([] { return in(replayLevels::kSceneName); }, 10));
+  EXPECT_TRUE(end->isDestroyed());
+  replay = replayLevels::current();
+  ASSERT_NE(replay, nullptr);
+  EXPECT_EQ(replay->levelList(), gameVars.levelOrder);
+  ASSERT_TRUE(stepUntil([] { return in(endRun::kStagedScene); }, 60 * 60 * 3)) << "the replayed run ends";
+  EXPECT_EQ(replay->levelsBuilt(), 5);
+  EXPECT_FALSE(gameVars.replayAtEndOfRun);
+  auto again = endRun::current();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->instant);
+  EXPECT_EQ(again->time->text(), shown) << "the time the run ended with";
+
+  // A saved run as the stage screen plays it: each way out (the end of the
+  // list, the menu button, the back key) tears the replay down and calls
+  // onDone 10 ms later.
+  enum class Exit { end, menuButton, backKey };
+  for (Exit exit : {Exit::end, Exit::menuButton, Exit::backKey}) {
+    long doneAt = -1;
+    auto saved = replayLevels::create(std::vector<int>{gameVars.levelOrder.front()}, true,
+                                      [&] { doneAt = program_->app().frameNumber(); });
+    engine::stage()->insert(saved);
+    ASSERT_NE(saved->menuButton, nullptr);
+    step(30);
+    if (exit == Exit::menuButton) press(saved->menuButton);
+    if (exit == Exit::backKey) globals::runBackButton();
+    ASSERT_TRUE(stepUntil([&] { return saved->isDestroyed(); }, 60 * 60)) << int(exit);
+    const long destroyedAt = program_->app().frameNumber();
+    EXPECT_TRUE(gameVars.replayWatch.expired());
+    EXPECT_FALSE(gameVars.usePlayback);
+    ASSERT_TRUE(stepUntil([&] { return doneAt >= 0; }, 10)) << int(exit);
+    EXPECT_LE(doneAt - destroyedAt, 2) << "onDone 10 ms after the teardown";
+    if (exit == Exit::backKey) {
+      EXPECT_FALSE(globals::backButtonFunction) << "the key cleared itself";
+    }
+    saved->removeSelf();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{320, 480}, Size{854, 480}));

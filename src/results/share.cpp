@@ -1,0 +1,112 @@
+#include "results/share.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/log.h"
+#include "engine/display/display_object.h"
+#include "engine/display/shapes.h"
+#include "engine/display/snapshot.h"
+#include "engine/platform/share.h"
+#include "engine/storage/files.h"
+#include "foundation/gameVars.h"
+#include "foundation/globals.h"
+#include "foundation/helperFunctions.h"
+#include "foundation/playerData.h"
+#include "frontEnd/runProgress.h"
+#include "frontEnd/statsBar.h"
+#include "frontEnd/uiParts.h"
+
+namespace share {
+
+std::string resultText(int stage, int run, bool hardcore, bool aced, const std::optional<std::string>& timeText) {
+  const std::string w = std::to_string(stage), r = std::to_string(run);
+  if (!timeText) return "I keep dying trying to complete stage " + w + ", run " + r + " #tumbit";
+  const std::string what = aced ? "ACED" : "completed";
+  if (hardcore) return "I just " + what + " stage " + w + " - HARDCORE in " + *timeText + " #tumbit";
+  return "I just " + what + " stage " + w + " - run " + r + " in " + *timeText + " #tumbit";
+}
+
+std::string shareFileName() { return std::to_string(engine::clock::epochSeconds()) + ".png"; }
+
+std::optional<std::string> saveShareImage(const engine::NodePtr& group) {
+  const std::string name = shareFileName();
+  const std::string path = engine::storage::documentsDirectory() + "/" + name;
+  // The picture is transparent wherever the group draws nothing.
+  if (!group || !engine::display::saveNode(group, path)) {
+    engine::log::printf("share: the picture \"%s\" could not be saved", name.c_str());
+    return std::nullopt;
+  }
+  return name;
+}
+
+bool openShareSheet(const std::string& fileName, const std::string& message, std::function<void()> onComplete) {
+  engine::platform::ShareRequest request;
+  request.image = std::filesystem::path(engine::storage::documentsDirectory()) / fileName;
+  request.message = message;
+  request.link = kWebLink;
+  const bool taken = engine::platform::share(request, [onComplete](const engine::platform::ShareResult& r) {
+    if (!r.completed) engine::log::printf("share: not shared (%s)", r.error.c_str());
+    if (auto f = onComplete) f();
+  });
+  if (!taken) engine::log::print("share: the share sheet could not be opened");
+  return taken;
+}
+
+void showDialog(const std::optional<std::string>& timeText, bool aced) {
+  const int stage = gameVars.activeWorld.value_or(1), run = gameVars.activeRun.value_or(1);
+  auto image = shareGraphic::create({.stage = stage, .run = run, .aced = aced, .score = timeText},
+                                    engine::stage());
+  auto file = saveShareImage(image);
+  image->removeSelf();
+  if (!file) return;
+  openShareSheet(*file, resultText(stage, run, gameVars.hardcoreMode, aced, timeText));
+}
+
+}  // namespace share
+
+namespace shareGraphic {
+
+namespace {
+constexpr float kRightInset = 50, kHeadlineTop = 55, kRunTop = 125, kResultTop = 155;
+constexpr float kHeadlineSize = 100, kLineSize = 25;
+constexpr float kBadgeLeft = 25, kBadgeDown = 7;
+}  // namespace
+
+ShareGraphicPtr create(const Params& p, const engine::GroupPtr& parent) {
+  namespace display = engine::display;
+  auto g = std::make_shared<ShareGraphic>();
+  g->name = "shareGraphic";
+  if (parent) parent->insert(g);
+  const float left = float(globals::TL.x), top = float(globals::TL.y);
+  const float w = float(globals::W), h = float(globals::H);
+  auto black = display::newRect(g, float(globals::C.x), float(globals::C.y), w, h);
+  black->setFillColor(0, 0, 0, 1);
+  const float right = left + w - kRightInset;
+  const engine::display::Color white{1, 1, 1, 1};
+  g->headline = uiParts::text(g, p.score ? "BOOM!" : "DEAD!!", "bold", kHeadlineSize, right, top + kHeadlineTop, 1, 0);
+  g->headline->setFillColor(white);
+  const std::string runLine = gameVars.hardcoreMode
+                                  ? "STAGE " + std::to_string(p.stage) + " HARDCORE"
+                                  : "STAGE " + std::to_string(p.stage) + " - RUN " + std::to_string(p.run);
+  g->runLine = uiParts::text(g, runLine, "bold", kLineSize, right, top + kRunTop, 1, 0);
+  g->runLine->setFillColor(white);
+  std::string result = p.aced ? "ACED!" : "COMPLETED!";
+  if (!p.score)
+    result = helperFunctions::comma_value(playerData.deaths.number(runProgress::runKey(p.stage, p.run), 0)) +
+             " attempts";
+  g->resultLine = uiParts::text(g, result, "bold", kLineSize, right, top + kResultTop, 1, 0);
+  g->resultLine->setFillColor(white);
+  if (p.aced && p.score) {
+    g->badge = display::newGroup(g);
+    g->badge->setPosition(right - g->resultLine->width() - kBadgeLeft, top + kResultTop + kBadgeDown);
+    auto bg = uiParts::uiSprite(g->badge, "summaryProgressBoxBg");
+    bg->setFillColor(white);
+    auto marker = uiParts::uiSprite(g->badge, "summaryProgressLevelMarkerPar");
+    marker->setFillColor(0, 0, 0, 1);
+  }
+  auto bar = statsBar::create();
+  g->insert(bar);
+  bar->setAlpha(statsBar::kStripAlpha);
+  return g;
+}
+
+}  // namespace shareGraphic

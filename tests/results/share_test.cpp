@@ -1,0 +1,103 @@
+// Sharing a run's result: the texts and the pictures for each kind of run,
+// the file name, and what the share sink is handed. The fixture runs
+// without GL, so saving a picture fails here: that path is checked too
+// (nothing shared, a log line, nothing left on the screen). The saved PNG
+// itself is checked in the real program (resultsProgram_test.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/stage.h"
+#include "engine/platform/share.h"
+#include "engine/storage/files.h"
+#include "foundation/helperFunctions.h"
+#include "foundation/playerData.h"
+#include "results/share.h"
+#include "resultsFixture.h"
+
+namespace {
+
+class ShareTest : public resultstest::ResultsTest {
+ protected:
+  void SetUp() override {
+    ResultsTest::SetUp();
+    sink = std::make_shared<engine::platform::RecordingShareSink>();
+    engine::platform::setShareSink(sink);
+  }
+  void TearDown() override {
+    engine::platform::setShareSink(nullptr);
+    ResultsTest::TearDown();
+  }
+  bool logged(const std::string& part) const {
+    const auto& lines = harness.logLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+  }
+  std::shared_ptr<engine::platform::RecordingShareSink> sink;
+};
+
+TEST_F(ShareTest, EachKindOfResultHasItsTextAndPicture) {
+  struct Case {
+    const char* what;
+    bool hardcore, aced;
+    std::optional<std::string> time;
+    std::string text, headline, runLine, resultLine;
+    bool badge;
+  };
+  const std::vector<Case> cases = {
+      {"aced", false, true, "01:23:45", "I just ACED stage 2 - run 7 in 01:23:45 #tumbit", "BOOM!", "STAGE 2 - RUN 7",
+       "ACED!", true},
+      {"not aced", false, false, "01:23:45", "I just completed stage 2 - run 7 in 01:23:45 #tumbit", "BOOM!",
+       "STAGE 2 - RUN 7", "COMPLETED!", false},
+      {"hardcore", true, false, "01:23:45", "I just completed stage 2 - HARDCORE in 01:23:45 #tumbit", "BOOM!",
+       "STAGE 2 HARDCORE", "COMPLETED!", false},
+      {"a death", false, true, std::nullopt, "I keep dying trying to complete stage 2, run 7 #tumbit", "DEAD!!",
+       "STAGE 2 - RUN 7", "1,234 attempts", false},
+  };
+  playerData.deaths.set("world2run7", 1234);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gameVars.hardcoreMode = c.hardcore;
+    EXPECT_EQ(share::resultText(2, 7, c.hardcore, c.aced, c.time), c.text);
+    auto g = shareGraphic::create({.stage = 2, .run = 7, .aced = c.aced, .score = c.time}, engine::stage());
+    EXPECT_EQ(g->headline->text(), c.headline);
+    EXPECT_EQ(g->runLine->text(), c.runLine);
+    EXPECT_EQ(g->resultLine->text(), c.resultLine);
+    EXPECT_EQ(g->badge != nullptr, c.badge);
+    g->removeSelf();
+  }
+  EXPECT_EQ(share::resultText(2, 7, false, true, "01:23:45"),
+            share::resultText(2, 7, false, true, helperFunctions::formatTime(83450)));
+}
+
+TEST_F(ShareTest, TheSheetGetsTheFileTheMessageAndTheLink) {
+  const std::string first = share::shareFileName();
+  harness.step();
+  EXPECT_EQ(share::shareFileName(), first) << "two shares in one second: one name";
+  EXPECT_TRUE(first.ends_with(".png"));
+
+  int completed = 0;
+  ASSERT_TRUE(share::openShareSheet("123.png", "My #tumbit stats", [&] { ++completed; }));
+  ASSERT_EQ(sink->requests.size(), 1u);
+  const auto& r = sink->requests[0];
+  EXPECT_EQ(r.image, std::filesystem::path(engine::storage::documentsDirectory()) / "123.png");
+  EXPECT_EQ(r.message, "My #tumbit stats");
+  EXPECT_EQ(r.link, share::kWebLink);
+  harness.step(2);
+  EXPECT_EQ(completed, 1);
+
+  // A sheet that never reports never completes.
+  sink->reports = false;
+  share::openShareSheet("123.png", "x", [&] { ++completed; });
+  harness.step(5);
+  EXPECT_EQ(completed, 1);
+}
+
+TEST_F(ShareTest, APictureThatCannotBeSavedSharesNothingAndLeavesTheScreenAsItWas) {
+  const int before = engine::stage()->numChildren();
+  share::showDialog(std::string("01:23:45"), true);
+  EXPECT_TRUE(sink->requests.empty());
+  EXPECT_TRUE(logged("could not be saved"));
+  EXPECT_EQ(engine::stage()->numChildren(), before);
+}
+
+}  // namespace
