@@ -148,16 +148,7 @@ bool storeResults(const Params& p) {
 Overlay::~Overlay() { destroy(); }
 
 void Overlay::later(double ms, std::function<void(Overlay&)> fn) {
-  std::weak_ptr<Overlay> weak = weak_from_this();
-  timers::Options o;
-  o.tag = tag_;
-  timers::performWithDelay(
-      ms,
-      [weak, fn = std::move(fn)] {
-        auto self = weak.lock();
-        if (self && !self->destroyed_ && results::standing(self->group)) fn(*self);
-      },
-      o);
+  results::later(weak_from_this(), tag_, ms, std::move(fn));
 }
 
 std::optional<Kept> kept() { return g_kept; }

@@ -48,16 +48,7 @@ const char* deathPhrase(int index) { return index >= 1 && index <= kPhrases ? kP
 Overlay::~Overlay() { destroy(); }
 
 void Overlay::later(double ms, std::function<void(Overlay&)> fn) {
-  std::weak_ptr<Overlay> weak = weak_from_this();
-  timers::Options o;
-  o.tag = tag_;
-  timers::performWithDelay(
-      ms,
-      [weak, fn = std::move(fn)] {
-        auto self = weak.lock();
-        if (self && !self->destroyed_ && results::standing(self->group)) fn(*self);
-      },
-      o);
+  results::later(weak_from_this(), tag_, ms, std::move(fn));
 }
 
 OverlayPtr show(bool staged, bool shareDeferred) {

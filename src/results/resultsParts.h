@@ -11,6 +11,7 @@
 //   play            the overlays' sounds, through a seam tests record
 //   standing        whether a node is still on the stage: every delayed step
 //                   asks it first
+//   later           an overlay's delayed step, run only while it stands
 #pragma once
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "engine/core/node.h"
 #include "engine/display/shapes.h"
+#include "engine/time/timers.h"
 #include "foundation/menuButtons.h"
 
 namespace results {
@@ -34,6 +36,21 @@ void play(std::string_view name);
 
 // True while the node hangs on the stage (not removed, nor any group above it).
 bool standing(const engine::NodePtr& node);
+
+// Runs fn(overlay) after ms under the overlay's timer tag, but only while the
+// overlay stands: alive, not destroyed, and its group still on the stage.
+template <class Overlay>
+void later(std::weak_ptr<Overlay> overlay, const std::string& tag, double ms, std::function<void(Overlay&)> fn) {
+  engine::timers::Options o;
+  o.tag = tag;
+  engine::timers::performWithDelay(
+      ms,
+      [overlay = std::move(overlay), fn = std::move(fn)] {
+        auto self = overlay.lock();
+        if (self && !self->isDestroyed() && standing(self->group)) fn(*self);
+      },
+      o);
+}
 
 class Backdrop : public engine::Group, public NavigationTarget {
  public:
