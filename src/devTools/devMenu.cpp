@@ -39,8 +39,6 @@ void create(scenes::SceneEvent& e) {
     gameVars.gamemode = "editor";
     runFlow::enterScene("levelSelect");
   });
-  // Until the screenshot tool and the colour checker are there, these two
-  // land on the run flow's fallback.
   addButton(e.view, "LEVEL SCREENSHOTS", cx + 200, 110, [] { runFlow::enterScene("levelScreenShots"); });
   addButton(e.view, "RUN EDITOR", cx, 170, [] {
     gameVars.gamemode = "runEditor";

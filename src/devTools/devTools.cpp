@@ -1,8 +1,12 @@
 #include "devTools/devTools.h"
 
+#include "devTools/colorChecker.h"
+#include "devTools/dataTools.h"
 #include "devTools/devMenu.h"
 #include "devTools/levelSelect.h"
 #include "devTools/runSelect.h"
+#include "devTools/scratch.h"
+#include "devTools/screenshots.h"
 #include "devTools/testing.h"
 #include "devTools/uploads.h"
 #include "playCore/runFlow.h"
@@ -15,6 +19,10 @@ void define() {
   newLevel::define();
   runSelect::define();
   testingLevels::define();
+  screenshots::define();
+  dataFixer::define();
+  colorChecker::define();
+  scratchScenes::define();
   runFlow::openLevelTimeEditor = [](int level, double seconds, const engine::GroupPtr& parent) {
     auto editor = saveLevelTime::edit(level, seconds, [] {});
     if (parent) parent->insert(editor->group);

@@ -24,7 +24,8 @@ bool writesBuiltIn() {
 #endif
 }
 
-net::RequestId send(const std::string& path, net::Form form, Continuation onDone, std::function<void()> onFailed) {
+net::RequestId send(const std::string& path, net::Form form, Continuation onDone, std::function<void()> onFailed,
+                    bool indicator) {
   if (!writesBuiltIn()) {
     engine::log::printf("level server: writes are not built into this program (%s not sent)", path.c_str());
     if (onFailed) onFailed();
@@ -34,25 +35,25 @@ net::RequestId send(const std::string& path, net::Form form, Continuation onDone
   options.headers = {{"Content-Type", kContentType}, {"Accept-Language", kLanguage}};
   auto id = net::postForm(
       address() + path, std::move(form),
-      [onDone = std::move(onDone), onFailed = std::move(onFailed)](const net::Event& e) {
+      [onDone = std::move(onDone), onFailed = std::move(onFailed), indicator](const net::Event& e) {
         if (e.phase != net::Phase::ended) return;
         if (e.isError) {
           engine::log::printf("Network error! (%s)", e.error.c_str());
-          engine::platform::setActivityIndicator(false);
+          if (indicator) engine::platform::setActivityIndicator(false);
           if (onFailed) onFailed();
           return;
         }
         if (e.status < 200 || e.status > 299) {
           engine::log::printf("Network error! (status %d)", e.status);
-          engine::platform::setActivityIndicator(false);
+          if (indicator) engine::platform::setActivityIndicator(false);
           if (onFailed) onFailed();
           return;
         }
-        engine::platform::setActivityIndicator(false);
+        if (indicator) engine::platform::setActivityIndicator(false);
         if (onDone) onDone(e);
       },
       options);
-  engine::platform::setActivityIndicator(true);
+  if (indicator) engine::platform::setActivityIndicator(true);
   return id;
 }
 

@@ -45,9 +45,11 @@ using Continuation = std::function<void(const engine::net::Event& answer)>;
 
 // The shared write steps above. 0 when nothing was sent. onFailed, when
 // given, hears of a failure after its steps (a screen that wants to offer a
-// way out); it is called at once when writes are not built in.
+// way out); it is called at once when writes are not built in. With
+// indicator false the activity indicator is left alone (a tool that runs
+// over many levels without a screen of its own).
 engine::net::RequestId send(const std::string& path, engine::net::Form form, Continuation onDone,
-                            std::function<void()> onFailed = {});
+                            std::function<void()> onFailed = {}, bool indicator = true);
 
 // The five writes.
 engine::net::RequestId saveLevel(int id, const ObjectList& objects, Continuation onDone);

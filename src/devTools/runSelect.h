@@ -13,8 +13,8 @@
 // editing mode a tile opens the run editor: chips to switch levels off,
 // ADD (through the picker, saved at once), SAVE, and the rebuild from the
 // reloaded run; a failed upload leaves the chips as they are. PREVIEW
-// hands the run's whole list to the screenshot tool's list mode once that
-// is there (until then it logs the list).
+// hands the run's whole list to the screenshot tool's list mode
+// (screenshots.h), which previewLevels reaches.
 #pragma once
 #include <functional>
 #include <memory>
@@ -35,7 +35,8 @@ inline std::vector<std::string> highlighted;
 // The tile group of the list on screen (tests).
 engine::GroupPtr currentTiles();
 
-// How the screenshot tool's list mode is reached: empty until it is built.
+// How the screenshot tool's list mode is reached (screenshots::define sets
+// it; while it is empty PREVIEW logs the list).
 inline std::function<void(const std::vector<int>& levels)> previewLevels;
 
 void define();

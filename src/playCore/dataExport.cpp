@@ -65,6 +65,7 @@ bool saveFile(const json& value, const std::string& name) {
     engine::log::printf("File error: %s: %s", name.c_str(), why.c_str());
     return false;
   }
+  engine::log::print("File saved");
   return true;
 }
 

@@ -18,7 +18,8 @@ namespace dataExport {
 // A kind name to search the runs for after the level text is loaded.
 inline std::optional<std::string> findObject;
 
-// Writes value as JSON text under name in the documents directory.
+// Writes value as JSON text under name in the documents directory and logs
+// "File saved"; a failure logs "File error: " and the reason instead.
 bool saveFile(const nlohmann::json& value, const std::string& name);
 
 // "worldRunData.json": gameVars.worldRunData, hardcore runs included, as an

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/app/scenes.h"
 #include "engine/net/fake.h"
 #include "engine/net/http.h"
@@ -380,6 +382,39 @@ TEST_F(ExportTest, AFailedWriteIsReportedAsAFailure) {
   engine::storage::testing::failWritesAfter(-1);
   EXPECT_EQ(harness.logCount("File error: "), 6);
   EXPECT_TRUE(dataExport::saveWorldRunData());
+}
+
+TEST_F(ExportTest, ASavedFileSaysSoAndAFolderThatCannotBeWrittenSaysWhy) {
+  EXPECT_TRUE(dataExport::saveFile(json::object({{"a", 1}}), "some.json"));
+  EXPECT_EQ(harness.logCount("File saved"), 1);
+  EXPECT_EQ(readDocument("some.json"), json::object({{"a", 1}}));
+
+  // Folders nothing can be written into: a read-only one (not for root,
+  // whom permissions do not stop) and a "folder" that is a plain file.
+  const std::string base = harness.documentsDirectory();
+  std::vector<std::string> folders;
+  if (::geteuid() != 0) {
+    std::filesystem::create_directories(base + "/readOnly");
+    std::filesystem::permissions(base + "/readOnly", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_exec);
+    folders.push_back(base + "/readOnly");
+  }
+  ASSERT_TRUE(engine::storage::writeFile(base + "/plainFile", "x"));
+  folders.push_back(base + "/plainFile");
+  for (const auto& folder : folders) {
+    SCOPED_TRACE(folder);
+    harness.clearLog();
+    engine::storage::setDocumentsDirectory(folder);
+    EXPECT_FALSE(dataExport::saveFile(json::array(), "levelData.json"));
+    ASSERT_EQ(harness.logCount("File error: "), 1);
+    for (const auto& line : harness.logLines())
+      if (line.find("File error: ") != std::string::npos)
+        EXPECT_GT(line.size(), std::string("File error: levelData.json: ").size()) << "a reason follows: " << line;
+    EXPECT_EQ(harness.logCount("File saved"), 0);
+  }
+  engine::storage::setDocumentsDirectory(base);
+  std::error_code ignored;
+  std::filesystem::permissions(base + "/readOnly", std::filesystem::perms::owner_all, ignored);
 }
 
 TEST_F(ExportTest, TheKindSearchNamesEveryPlaceOfTheKind) {

@@ -95,6 +95,30 @@ Pixels screenPixels() {
   return readTexture(*tex);
 }
 
+Pixels nodeScreenPixels(const NodePtr& node) {
+  if (!node) return {};
+  if (detail::glGeneration() == 0) {
+    log::print("display: screen pictures need a GL context");
+    return {};
+  }
+  const screen::Metrics& m = screen::current();
+  auto tex = Texture::renderTarget(std::max(1, m.pixelWidth), std::max(1, m.pixelHeight), TextureFilter::nearest);
+  engine::Rect region{m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
+  auto parent = node->parent();
+  Affine above = parent ? parent->contentTransform() : Affine{};
+  if (!renderToTarget(*node, above, 1.0f, region, *tex)) return {};
+  return readTexture(*tex);
+}
+
+bool saveNodeOnScreen(const NodePtr& node, const std::string& path) {
+  Pixels p = nodeScreenPixels(node);
+  if (p.empty()) {
+    log::printf("display: \"%s\" not written", path.c_str());
+    return false;
+  }
+  return saveImage(p, path);
+}
+
 bool saveNode(const NodePtr& node, const std::string& path) {
   Pixels p = nodePixels(node);
   if (p.empty()) {

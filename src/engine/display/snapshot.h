@@ -59,8 +59,13 @@ TexturePtr captureNode(const NodePtr& node);
 Pixels nodePixels(const NodePtr& node);
 // The whole screen drawn now, transparent where nothing is drawn.
 Pixels screenPixels();
+// The node alone, drawn over the screen's area: a picture of the screen's
+// size whatever the node's bounds (what lies off screen is cut, what the
+// node leaves empty is transparent). Empty without GL.
+Pixels nodeScreenPixels(const NodePtr& node);
 // PNG or JPEG by the file's extension.
 bool saveNode(const NodePtr& node, const std::string& path);
+bool saveNodeOnScreen(const NodePtr& node, const std::string& path);
 bool saveScreen(const std::string& path);
 
 }  // namespace engine::display

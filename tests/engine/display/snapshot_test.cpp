@@ -56,6 +56,24 @@ TEST_F(GlTest, SavedPngIsTransparentWhereNothingIsDrawn) {
   std::filesystem::remove(screenPath);
 }
 
+TEST_F(GlTest, NodeOnScreenIsCutToTheScreenWhateverItsBounds) {
+  newRect(nullptr, 160, 240, 320, 480)->setFillColor(0, 1, 0);  // not part of the node
+  auto g = newGroup(nullptr);
+  g->setPosition(10, 0);  // the parent's transform counts
+  newRect(g, 0, 0, 40, 40)->setFillColor(1, 0, 0);     // centred on (10, 0): half off screen
+  newRect(g, 600, 900, 100, 100)->setFillColor(0, 0, 1);  // far off screen
+  std::string path = tempFile("onscreen.png");
+  ASSERT_TRUE(saveNodeOnScreen(g, path));
+  Pixels p = loadPixels(path);
+  ASSERT_EQ(p.width, 320);
+  ASSERT_EQ(p.height, 480);
+  EXPECT_RGBA(p.at(20, 10), 255, 0, 0, 255);
+  EXPECT_EQ(p.at(35, 10)[3], 0);  // beside it: the green below is not the node's
+  EXPECT_EQ(p.at(20, 25)[3], 0);
+  EXPECT_EQ(p.at(200, 300)[3], 0);
+  std::filesystem::remove(path);
+}
+
 TEST_F(GlTest, JpegIsWrittenAndReadable) {
   newRect(nullptr, 160, 240, 320, 480)->setFillColor(1, 1, 0);
   std::string path = tempFile("screen.jpg");
@@ -88,6 +106,7 @@ TEST_F(Headless, WithoutGlPicturesAreRefusedNotCrashed) {
   newRect(g, 10, 10, 10, 10);
   EXPECT_FALSE(captureNode(g));
   EXPECT_FALSE(saveScreen(tempFile("never.png")));
+  EXPECT_FALSE(saveNodeOnScreen(g, tempFile("never.jpg")));
   auto snap = newSnapshot(nullptr, 50, 40);
   EXPECT_FALSE(snap->redraw());
   EXPECT_EQ(snap->width(), 50);
