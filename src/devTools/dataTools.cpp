@@ -10,6 +10,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
+#include "playCore/levelData.h"
 #include "playCore/runFlow.h"
 
 namespace dataChanger {
@@ -51,8 +52,8 @@ void change(int n, std::function<void()> onDone) {
   log::print(" ");
   log::print("----------------------");
   log::print("Checking level " + id);
-  auto it = gameVars.levelData.find(n);
-  const ObjectList* objects = it == gameVars.levelData.end() ? nullptr : &it->second.data;
+  // The working list, as the builder and the editor see it.
+  const ObjectList* objects = levelData::objectsOf(n);
   if (!objects || objects->empty()) {
     log::print("Level " + id + " doesn't need converting");
     next(onDone);
@@ -92,8 +93,14 @@ void shiftKinds(ObjectList& objects) {
 
 void define() {
   engine::scenes::define(kSceneName, engine::scenes::Handlers{.create = [](engine::scenes::SceneEvent&) {
+                           // The loaded record and the index the builder builds
+                           // from (and an editor's list of the level, if any).
                            auto it = gameVars.levelData.find(kLevel);
                            if (it != gameVars.levelData.end()) shiftKinds(it->second.data);
+                           if (auto* entry = levelData::entry(kLevel)) {
+                             shiftKinds(entry->objects);
+                             if (entry->data) shiftKinds(*entry->data);
+                           }
                            engine::log::printf("dataFixer: level %d fixed in memory", kLevel);
                            engine::timers::performWithDelay(kLeaveDelayMs, [] {
                              const auto& start = globals::gameSettings.skipIntro;

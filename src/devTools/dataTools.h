@@ -1,7 +1,8 @@
 // dataTools: two developer tools that work on the level data outside the
 // editors. Nothing in the game calls them.
 //
-// dataChanger::change(n, onDone) converts level n to the compact form and
+// dataChanger::change(n, onDone) converts level n (its working list in the
+// level index, levelData::objectsOf) to the compact form and
 // sends it to the level server as the level's save (the writer of
 // levelWrites.h, without the activity indicator). The compact form is one
 // array of seven per object: kind, rotation, x, y, velocity x, velocity y,
@@ -30,7 +31,8 @@
 // Scene "dataFixer" (start it with --scene dataFixer): in level 49 it moves
 // the object kinds along by one place from object 20 on (object 20 becomes
 // "onOff", each later object takes its predecessor's kind, the last kind is
-// lost; every other field stays). A level of fewer than 20 objects is left
+// lost; every other field stays), in gameVars.levelData and in the level
+// index the builder builds from. A level of fewer than 20 objects is left
 // as it is. The change is in memory only, until the level data is loaded
 // again. 500 ms later it goes to the scene named by gameSettings.skipIntro,
 // or to "devMenu" when none is named (or when that names the fixer itself).

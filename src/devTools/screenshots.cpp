@@ -15,6 +15,7 @@
 #include "foundation/languages.h"
 #include "playCore/gameLogic.h"
 #include "playCore/gamepad.h"
+#include "playCore/levelData.h"
 
 namespace screenshots {
 namespace {
@@ -25,8 +26,9 @@ namespace scenes = engine::scenes;
 std::weak_ptr<ScreenshotTool> g_current;
 // The tool that installed the two hooks; only it takes them out.
 std::weak_ptr<ScreenshotTool> g_hookOwner;
-// The batch tool of the scene, destroyed when the scene hides.
-ScreenshotPtr g_sceneTool;
+// The batch tool of the scene (its view owns it), destroyed when the scene
+// hides.
+std::weak_ptr<ScreenshotTool> g_sceneTool;
 
 }  // namespace
 
@@ -167,7 +169,7 @@ void ScreenshotTool::scheduleSave() {
 void ScreenshotTool::batchStep() {
   stepTimer_ = 0;
   const int next = currentId_ + 1;
-  if (next > kLastId || !gameVars.levelData.count(next)) {
+  if (next > kLastId || next > levelData::highestId()) {
     engine::log::printf("screenshots: done at level %d", currentId_);
     return;
   }
@@ -233,13 +235,14 @@ void define() {
                  scenes::Handlers{.create =
                                       [](scenes::SceneEvent& e) {
                                         scenes::removeHidden();
-                                        g_sceneTool = create();
-                                        e.view->insert(g_sceneTool);
+                                        auto tool = create();
+                                        e.view->insert(tool);
+                                        g_sceneTool = tool;
                                       },
                                   .hide =
                                       [](scenes::SceneEvent& e) {
                                         if (e.phase != scenes::Phase::did) return;
-                                        if (g_sceneTool) g_sceneTool->destroy();
+                                        if (auto tool = g_sceneTool.lock()) tool->destroy();
                                         g_sceneTool.reset();
                                       }});
   runSelect::previewLevels = [](const std::vector<int>& levels) {

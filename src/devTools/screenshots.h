@@ -3,8 +3,8 @@
 // scale, with the level's id in the top left corner.
 //
 //   batch mode  (scene "levelScreenShots", the developer menu's LEVEL
-//               SCREENSHOTS): ids 2 to 1000 while the level data holds
-//               them, each saved as "<id>.jpg" in the documents directory
+//               SCREENSHOTS): ids 2 to 1000 while the level index holds
+//               them (levelData::highestId), each saved as "<id>.jpg" in the documents directory
 //               (globalGroup as it shows on screen: backdrop, parallax,
 //               level and label). Level 1 is never shown.
 //   list mode   (the run editor's PREVIEW): the ids of a list, the first at

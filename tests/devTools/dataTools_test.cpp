@@ -8,6 +8,7 @@
 #include "devTools/dataTools.h"
 #include "devTools/levelWrites.h"
 #include "playCore/dataLoading.h"
+#include "playCore/levelData.h"
 #include "devToolsTesting.h"
 #include "engine/app/scenes.h"
 #include "engine/net/http.h"
@@ -42,6 +43,8 @@ class Converter : public ::testing::Test {
   // change() of kLevel holding `objects`; true when onDone ran (once).
   bool convert(ObjectList objects) {
     gameVars.levelData[kLevel] = LevelRecord{std::to_string(kLevel), "5", "-1", std::move(objects)};
+    levelData::init();
+    harness.clearLog();
     int done = 0;
     dataChanger::change(kLevel, [&] { ++done; });
     devtoolstest::pumpUntil([this] { harness.step(1); }, [&] { return done > 0 && engine::net::pendingCount() == 0; });
@@ -126,6 +129,7 @@ TEST_F(Converter, AFailedSaveIsNotReportedAsSavedAndTheLoopGoesOn) {
 TEST_F(Converter, ALoopOverLevelsReachesTheEnd) {
   gameVars.levelData[3] = LevelRecord{"3", "5", "-1", {object("player1", 1)}};
   gameVars.levelData[4] = LevelRecord{"4", "5", "-1", {}};
+  levelData::init();
   std::vector<int> dealt;
   auto next = std::make_shared<std::function<void(int)>>();
   *next = [&dealt, next](int n) {
@@ -165,10 +169,14 @@ TEST_F(Fixer, Level49MovesItsKindsAlongFromObject20InMemory) {
   const ObjectList before = level(25);
   gameVars.levelData[49] = LevelRecord{"49", "5", "-1", before};
   gameVars.levelData[48] = LevelRecord{"48", "5", "-1", before};
+  levelData::init();
   engine::scenes::gotoScene("dataFixer");
   harness.step(2);
   const ObjectList& after = gameVars.levelData[49].data;
   ASSERT_EQ(after.size(), 25u);
+  ASSERT_NE(levelData::objectsOf(49), nullptr);
+  for (size_t i = 0; i < 25; ++i)
+    EXPECT_EQ((*levelData::objectsOf(49))[i].kind, after[i].kind) << "the next build of level 49 has it too";
   for (size_t i = 0; i < 25; ++i) {
     SCOPED_TRACE(i + 1);
     const std::string kind = i < 19 ? before[i].kind : i == 19 ? "onOff" : before[i - 1].kind;

@@ -18,6 +18,7 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "playCore/gameLogic.h"
+#include "playCore/levelData.h"
 #include "playCore/runFlow.h"
 #include "support/programFixture.h"
 
@@ -56,6 +57,7 @@ class Screenshots : public support::ProgramTest {
     if (!launch({"--scene", "devMenu"}, std::move(backend))) return false;
     if (!stepUntil([] { return engine::scenes::currentName() == "devMenu"; }, 60 * 10)) return false;
     gameVars.levelData = fixture(levels);
+    levelData::init();
     return true;
   }
   void tap() {
@@ -65,8 +67,12 @@ class Screenshots : public support::ProgramTest {
   // The built level's position in the level layer: minus the hero's.
   static bool framedOn(int id) {
     auto& l = groups::get();
-    return l.background && l.background->x() == float(-100 * id) && l.background->y() == float(-50 * id) &&
-           l.camera->xScale() == screenshots::kCameraScale;
+    const bool ok = l.background && l.background->x() == float(-100 * id) && l.background->y() == float(-50 * id) &&
+                    l.camera->xScale() == screenshots::kCameraScale;
+    if (!ok && l.background)
+      ADD_FAILURE() << "level " << id << " framed at " << l.background->x() << ", " << l.background->y() << " scale "
+                    << l.camera->xScale();
+    return ok;
   }
 };
 
@@ -172,6 +178,7 @@ TEST_F(Screenshots, AShortListClosesOnTheFirstTapAndAnEmptyOneAtOnce) {
 TEST_F(Screenshots, ALevelWithoutAHeroKeepsTheFramingBefore) {
   ASSERT_TRUE(startWith(3));
   gameVars.levelData[2].data.pop_back();  // level 2 has no hero
+  levelData::init();
   auto tool = screenshots::create(true, {3, 2});
   engine::stage()->insert(tool);
   EXPECT_TRUE(framedOn(3));
