@@ -38,6 +38,7 @@ void bossTest(scenes::SceneEvent& e) {
   auto grey = display::newRect(e.view, float(globals::C.x), float(globals::C.y), float(globals::W), float(globals::H));
   grey->setFillColor(0.5f, 0.5f, 0.5f);
   auto target = display::newCircle(e.view, float(globals::C.x), float(globals::C.y), 10);
+  target->name = "bossTarget";
   target->setVisible(false);
   g_boss = boss::create(1);
   e.view->insert(g_boss);

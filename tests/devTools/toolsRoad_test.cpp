@@ -12,7 +12,9 @@
 #include "devProgram.h"
 #include "devTools/colorChecker.h"
 #include "devTools/runSelect.h"
+#include "devTools/scratch.h"
 #include "devTools/screenshots.h"
+#include "engine/core/log.h"
 #include "engine/display/pixels.h"
 #include "engine/display/window.h"
 #include "engine/display/text.h"
@@ -141,6 +143,14 @@ TEST_P(ToolsRoad, TheHeroFrameSheetAndTheBossTestFromTheStartSceneOption) {
     const std::string scheme = scene == "charTest" ? "blue01" : "redBlack01";
     EXPECT_EQ(colorSchemes::getScheme(), scheme);
     EXPECT_EQ(storedScheme(), scheme);
+    if (scene == "bossTest") {
+      // The target's first jump goes to 90 degrees: straight down, 150 px.
+      auto target = find(scenes::viewOf(scene), "bossTarget");
+      ASSERT_NE(target, nullptr);
+      ASSERT_TRUE(stepUntil([&] { return target->y() != float(globals::C.y); }, 60 * 10));
+      EXPECT_FLOAT_EQ(target->x(), float(globals::C.x));
+      EXPECT_FLOAT_EQ(target->y(), float(globals::C.y) + 150);
+    }
     if (scene == "charTest") {
       auto view = scenes::viewOf(scene);
       // Ten columns; the eighth, "specialJump01b", shows frames 5 to 8 of
@@ -151,6 +161,39 @@ TEST_P(ToolsRoad, TheHeroFrameSheetAndTheBossTestFromTheStartSceneOption) {
       EXPECT_FLOAT_EQ(figure->x(), 10 + 50 * 8);
       EXPECT_FLOAT_EQ(figure->y(), 100 + 50 * 3);
       EXPECT_EQ(find(view, "figure:bubbleFloat:2"), nullptr);
+      EXPECT_EQ(std::static_pointer_cast<testingChar::HeroFigure>(figure)->layers.size(), 6u);
+      for (const auto& line : engine::log::lines())
+        EXPECT_EQ(line.find("has no frame"), std::string::npos) << "the player sheet holds every pose: " << line;
+    }
+    program_.reset();
+    forget();
+  }
+}
+
+// The other scratch scenes and the fixer, headless, by their names.
+class ScratchScenes : public support::ProgramTest {};
+
+TEST_F(ScratchScenes, EachOpensByNameAndTheFixerGoesOnToTheMenu) {
+  for (const std::string scene : {"flipTest", "lineTest", "trailerTest", "dataFixer"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(launch({"--scene", scene}));
+    ASSERT_TRUE(stepUntil([&] { return scenes::currentName() == scene; }, 60 * 10));
+    step(10);
+    auto view = scenes::viewOf(scene);
+    if (scene == "flipTest") {
+      EXPECT_EQ(view->numChildren(), 0);
+    }
+    if (scene == "lineTest") {
+      auto stream = std::dynamic_pointer_cast<engine::Group>(find(view, "dataStream"));
+      ASSERT_NE(stream, nullptr);
+      EXPECT_GT(stream->numChildren(), 1) << "the path and its points";
+    }
+    if (scene == "trailerTest") {
+      EXPECT_NE(find(view, "bossTumbitBody"), nullptr);
+    }
+    if (scene == "dataFixer") {
+      // Its start scene names itself, so it goes to the developer menu.
+      EXPECT_TRUE(stepUntil([] { return scenes::currentName() == "devMenu"; }, 60));
     }
     program_.reset();
     forget();
