@@ -11,6 +11,8 @@
 //   <build>/screenshots/deathPreview_320x480.png   deathPreview_854x480.png
 //   <build>/screenshots/deathShare_320x480.png     deathShare_854x480.png
 //       (the death-moment preview on level 4, and the picture its share saved)
+//   <build>/screenshots/resultShare_320x480.png    resultShare_854x480.png
+//       (the picture a finished run's share saved)
 //
 // (TUMBIT_SCREENSHOT_DIR overrides the folder.)
 #include <cmath>
@@ -209,6 +211,10 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
       const auto p = engine::display::loadPixels(f.path().string());
       EXPECT_GE(p.width, screen.width - 2);
       EXPECT_NEAR(p.height, screen.height, 2);
+      std::filesystem::create_directories(screenshotDir());
+      std::filesystem::copy_file(f.path(),
+                                 screenshotDir() + "/resultShare_" + size + "x" + height + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
       ++saved;
     }
   EXPECT_EQ(saved, 1);
