@@ -889,8 +889,16 @@ void WorldMenu::startReplay() {
                                     auto m = weak.lock();
                                     auto open = openReplay;
                                     if (!m || m->destroyed_ || !open) return;
+                                    // The replay brings its own controller map;
+                                    // the screen's comes back when it is done.
                                     auto group = open(levels, [weak] {
-                                      if (auto m = weak.lock(); m && !m->destroyed_) m->setBackKey();
+                                      auto m = weak.lock();
+                                      if (!m || m->destroyed_) return;
+                                      gamepad::resetButtonMaps();
+                                      if (m->pad) m->pad->destroy();
+                                      m->pad = gamepad::create();
+                                      m->installNavigation();
+                                      m->setBackKey();
                                     });
                                     if (group) m->insert(group);
                                   }});

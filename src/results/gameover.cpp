@@ -1,6 +1,7 @@
 #include "results/gameover.h"
 
 #include "results/replayLevels.h"
+#include "results/shareGameplay.h"
 
 #include <string>
 
@@ -166,6 +167,9 @@ void Overlay::build() {
       gameVars.tutorialMode,
       [weak] {
         if (auto s = weak.lock()) s->replay();
+      },
+      [weak] {
+        if (auto s = weak.lock()) s->share();
       });
 
   scanLines = crtEffect::create();
@@ -265,6 +269,37 @@ void Overlay::replay() {
   engine::scenes::gotoScene(replayLevels::kSceneName);
 }
 
+// Staged: the death-moment preview over the overlay. Live: the staged scene
+// with share, which opens it (the level goes with the play scene).
+void Overlay::share() {
+  if (acted_ || destroyed_) return;
+  if (engine::scenes::currentName() == kStagedScene) {
+    openPreview();
+    return;
+  }
+  acted_ = true;
+  runFlow::enterScene(kStagedScene, {{"share", true}});
+}
+
+void Overlay::openPreview() {
+  if (destroyed_ || (preview && !preview->isDestroyed())) return;
+  std::weak_ptr<Overlay> weak = weak_from_this();
+  preview = shareGameplay::create([weak] {
+    if (auto s = weak.lock()) s->afterPreview();
+  });
+}
+
+// Whichever way the preview went, the overlay takes its back key and its
+// controller navigation back (shown with shareDeferred or not).
+void Overlay::afterPreview() {
+  if (destroyed_) return;
+  std::weak_ptr<Overlay> weak = weak_from_this();
+  results::installBackKey(shared_from_this(), [weak] {
+    if (auto s = weak.lock()) s->toMenu();
+  });
+  setGamepad();
+}
+
 void Overlay::toMenu() {
   if (acted_ || destroyed_) return;
   acted_ = true;
@@ -275,6 +310,8 @@ void Overlay::toMenu() {
 void Overlay::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  if (preview) preview->destroy();
+  preview.reset();
   timers::cancelTag(tag_);
   tweens::cancelTag(tag_);
   if (group) group->removeSelf();
@@ -321,11 +358,13 @@ namespace {
 
 class StagedScene : public engine::scenes::Scene {
  public:
-  void create(engine::scenes::SceneEvent&) override {
+  void create(engine::scenes::SceneEvent& e) override {
     engine::scenes::removeHidden();
-    // The death-moment preview that share opens over the overlay is not in
-    // the game yet, so the navigation is built at once either way.
-    overlay_ = gameover::show(true, false);
+    // With share the death-moment preview opens over the overlay at once,
+    // and the overlay's navigation waits for the preview to close.
+    const bool share = e.params.is_object() && e.params.value("share", false);
+    overlay_ = gameover::show(true, share);
+    if (share) overlay_->openPreview();
   }
   // Entered again while kept hidden (left for a screen that removed
   // nothing): the overlay went with the hide, so it comes anew.

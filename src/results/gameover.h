@@ -13,8 +13,11 @@
 // which the staged form repeats), in a hardcore run the levels done out of
 // 50 with the hardcore progress bar and "NEW HIGHSCORE" when the death beat
 // the stage's best, the blinking prompt, and menu, share and replay in the
-// top band (replay enters the scene "replay"; sharing is not in the game
-// yet: shown disabled; both hidden in the tutorial), the scan lines on top.
+// top band (replay enters the scene "replay"; share opens the death-moment
+// preview over the staged form, and the live form enters the staged scene
+// with share, which opens it; both hidden in the tutorial), the scan lines
+// on top. When the preview goes (close, back key or share) the overlay takes
+// its back key and its controller navigation back.
 //
 // Live timeline (ms from show): panels drop in at 100, 150, 200; the X and
 // the phrase from 200; the buttons fade in from 300; "NEW HIGHSCORE" blinks
@@ -41,6 +44,10 @@
 #include "playCore/gamepad.h"
 #include "playCore/runFlow.h"
 #include "results/resultsParts.h"
+
+namespace shareGameplay {
+class DeathPreview;
+}
 
 namespace gameover {
 
@@ -73,6 +80,9 @@ class Overlay : public runFlow::GameoverOverlay, public std::enable_shared_from_
   // Builds the controller navigation 10 ms later, if the overlay still stands.
   void setGamepad();
   void destroy() override;
+  // The death-moment preview over the overlay (once at a time); it goes
+  // with the overlay.
+  void openPreview();
 
   // ---- what it shows, for tests ---------------------------------------------------------
   engine::GroupPtr group;
@@ -85,6 +95,7 @@ class Overlay : public runFlow::GameoverOverlay, public std::enable_shared_from_
   results::TopButtons buttons;
   engine::GroupPtr scanLines, creditsBar;
   gamepad::GamepadPtr pad;
+  std::shared_ptr<shareGameplay::DeathPreview> preview;
   int phraseIndex = 0;
   bool staged = false, hardcore = false;
 
@@ -99,6 +110,8 @@ class Overlay : public runFlow::GameoverOverlay, public std::enable_shared_from_
   void retry();
   void toMenu();
   void replay();
+  void share();
+  void afterPreview();
   void later(double ms, std::function<void(Overlay&)> fn);
   std::string tag_;
   bool destroyed_ = false, acted_ = false;

@@ -123,6 +123,12 @@ void LevelReplay::build() {
     const float in = float(gameVars.buttonMargin + gameVars.buttonGap) + menuButtons::kSize / 2;
     menuButton->setPosition(float(globals::SA.TL.x) + in, float(globals::SA.TL.y) + in);
     insert(menuButton);
+    // The replay's own controller map (the menu button alone), in place of
+    // the screen's under it; that screen builds its own again in onDone.
+    gamepad::resetButtonMaps();
+    pad = gamepad::create();
+    const engine::NodePtr m = menuButton;
+    pad->setNavigation({gamepad::NavigationEntry{m, m, m, m, m}}, 1);
   }
   // 13. The key clears itself before it acts.
   globals::backButtonFunction = [weak] {
@@ -229,6 +235,13 @@ void LevelReplay::destroy() {
   if (background) background->destroy();
   if (leaveTrans) leaveTrans->removeSelf();
   if (border) border->destroy();
+  if (pad) {
+    if (gamepad::instance() == pad) {
+      pad->destroy();
+      gamepad::resetButtonMaps();
+    }
+    pad.reset();
+  }
   groups::destroy();
   engine::physics::stop();
   if (g_current.lock().get() == this) {

@@ -12,7 +12,9 @@
 //     "stagingGameover";
 //   - the stage screen, through worldMenu::openReplay (installed by
 //     results::install): a saved run, with a level list, inside the
-//     screen, with its own menu button; onDone comes 10 ms after destroy.
+//     screen, with its own menu button and its own controller map (that
+//     button alone); onDone comes 10 ms after destroy, and the stage
+//     screen makes its own map and back key again there.
 //
 // One level's life: built under an enter wipe from the left in the run's
 // colours with the replay camera (0.75 of the play zoom); the replay clock
@@ -45,6 +47,7 @@
 #include "playCore/backgroundManager.h"
 #include "playCore/camera.h"
 #include "playCore/collision.h"
+#include "playCore/gamepad.h"
 #include "playCore/generateLevel.h"
 #include "playCore/gui.h"
 #include "playCore/levelBackground.h"
@@ -85,6 +88,7 @@ class LevelReplay : public engine::Group {
   gui::ClockDisplayPtr clockDisplay;
   ghostPlayer::GhostPlayerPtr ghosts;
   menuButtons::MenuButtonPtr menuButton;  // only with a level list
+  gamepad::GamepadPtr pad;                // only with a level list: the menu button's map
   engine::GroupPtr leaveTrans, blocker;
 
  private:

@@ -8,6 +8,7 @@
 #include "results/gameover.h"
 #include "results/replayLevels.h"
 #include "results/share.h"
+#include "results/shareGameplay.h"
 
 namespace results {
 
@@ -23,6 +24,7 @@ void install() {
   gameover::defineScene();
   endRun::defineScene();
   replayLevels::defineScene();
+  shareGameplay::defineScene();
   stats::shareStats = [](const engine::NodePtr& overlay) {
     if (auto file = share::saveShareImage(overlay)) share::openShareSheet(*file, share::kStatsMessage);
   };

@@ -3,6 +3,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/display/display_object.h"
+#include "engine/display/image.h"
 #include "engine/display/shapes.h"
 #include "engine/display/snapshot.h"
 #include "engine/platform/share.h"
@@ -27,11 +28,13 @@ std::string resultText(int stage, int run, bool hardcore, bool aced, const std::
 
 std::string shareFileName() { return std::to_string(engine::clock::epochSeconds()) + ".png"; }
 
-std::optional<std::string> saveShareImage(const engine::NodePtr& group) {
+std::optional<std::string> saveShareImage(const engine::NodePtr& group, bool fullResolution) {
   const std::string name = shareFileName();
   const std::string path = engine::storage::documentsDirectory() + "/" + name;
   // The picture is transparent wherever the group draws nothing.
-  if (!group || !engine::display::saveNode(group, path)) {
+  const auto resolution =
+      fullResolution ? engine::display::Resolution::pixel : engine::display::Resolution::content;
+  if (!group || !engine::display::saveNode(group, path, resolution)) {
     engine::log::printf("share: the picture \"%s\" could not be saved", name.c_str());
     return std::nullopt;
   }
@@ -80,6 +83,8 @@ ShareGraphicPtr create(const Params& p, const engine::GroupPtr& parent) {
   const float w = float(globals::W), h = float(globals::H);
   auto black = display::newRect(g, float(globals::C.x), float(globals::C.y), w, h);
   black->setFillColor(0, 0, 0, 1);
+  g->art = display::newImageRect(g, p.score ? kWinArt : kDieArt, kArtWidth, kArtHeight);
+  g->art->setPosition(float(globals::C.x), float(globals::C.y));
   const float right = left + w - kRightInset;
   const engine::display::Color white{1, 1, 1, 1};
   g->headline = uiParts::text(g, p.score ? "BOOM!" : "DEAD!!", "bold", kHeadlineSize, right, top + kHeadlineTop, 1, 0);

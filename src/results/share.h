@@ -11,8 +11,10 @@
 //                    the screen's pixel resolution, removes it, and opens
 //                    the sheet with the run-result text
 //   saveShareImage   "<epoch seconds>.png" in the documents directory, with
-//                    a transparent background; two shares in one second
-//                    write the same file
+//                    a transparent background, at the screen's pixel
+//                    resolution (run results, statistics) or at content
+//                    resolution (the death-moment preview); two shares in
+//                    one second write the same file
 //   openShareSheet   the file, the link (kWebLink) and the
 //                    message to the sink; onComplete where the sink reports
 //
@@ -25,6 +27,7 @@
 #include <string>
 
 #include "engine/core/node.h"
+#include "engine/display/image.h"
 #include "engine/display/text.h"
 
 namespace share {
@@ -41,7 +44,7 @@ std::string resultText(int stage, int run, bool hardcore, bool aced, const std::
 std::string shareFileName();
 // Saves the group as shareFileName() in the documents directory; the file
 // name, or nothing (logged) when it could not be written.
-std::optional<std::string> saveShareImage(const engine::NodePtr& group);
+std::optional<std::string> saveShareImage(const engine::NodePtr& group, bool fullResolution = true);
 // False (logged) when the sink refused it at once.
 bool openShareSheet(const std::string& fileName, const std::string& message, std::function<void()> onComplete = {});
 
@@ -50,6 +53,10 @@ void showDialog(const std::optional<std::string>& timeText, bool aced);
 }  // namespace share
 
 namespace shareGraphic {
+
+inline constexpr const char* kWinArt = "shareGraphics/shareWin01.png";
+inline constexpr const char* kDieArt = "shareGraphics/shareDie01.png";
+inline constexpr float kArtWidth = 568, kArtHeight = 320;
 
 struct Params {
   int stage = 1, run = 1;
@@ -60,12 +67,15 @@ struct Params {
 // The result image, back to front: black over the screen, the headline
 // ("BOOM!", a death picture "DEAD!!"), the run line, the result line (a
 // death picture: the run's deaths and " attempts"), the par badge when
-// aced with a score, the stats bar at 0.5. The share art is not drawn yet.
+// aced with a score, the stats bar at 0.5. Behind the texts the share art,
+// "shareGraphics/shareWin01.png" or (a death picture) "shareDie01.png", at
+// 568 by 320 in the middle of the screen.
 class ShareGraphic : public engine::Group {
  public:
   void destroy() {}
   engine::display::TextPtr headline, runLine, resultLine;
   engine::GroupPtr badge;  // only when aced with a score
+  engine::display::ImagePtr art;
 };
 using ShareGraphicPtr = std::shared_ptr<ShareGraphic>;
 ShareGraphicPtr create(const Params& params, const engine::GroupPtr& parent = nullptr);

@@ -156,12 +156,17 @@ TEST_F(WorldMenuTest, AReplayIsOfferedForASavedRunAndGivesTheBackKeyBackWhenDone
   std::vector<std::vector<int>> opened;
   std::function<void()> done;
   auto replay = engine::Group::create();
+  gamepad::GamepadPtr replayPad;
   worldMenu::openReplay = [&](const std::vector<int>& levels, std::function<void()> onDone) -> engine::NodePtr {
     opened.push_back(levels);
     done = std::move(onDone);
     globals::backButtonFunction = [] {};
+    // The replay brings its own controller map, as the real one does.
+    gamepad::resetButtonMaps();
+    replayPad = gamepad::create();
     return replay;
   };
+  globals::Platform.hasController = true;
   playerData.settings.set("activeWorld", 1);
   playerData.settings.set("selectedRun", 1);
   times(1, 1, 1);
@@ -181,7 +186,11 @@ TEST_F(WorldMenuTest, AReplayIsOfferedForASavedRunAndGivesTheBackKeyBackWhenDone
   ASSERT_EQ(opened, std::vector<std::vector<int>>{ids});
   EXPECT_EQ(replay->parent().get(), m.get());
   ASSERT_TRUE(done);
+  EXPECT_EQ(gamepad::instance(), replayPad);
   done();
+  EXPECT_NE(gamepad::instance(), replayPad);
+  ASSERT_EQ(gamepad::instance(), m->pad) << "the stage screen's map again";
+  EXPECT_EQ(gamepad::instance()->confirmTarget(), engine::NodePtr(m->strip->playButton));
   globals::runBackButton();
   harness.step(2);
   EXPECT_EQ(scenes::currentName(), "menu") << "the stage screen's back key";

@@ -6,6 +6,7 @@
 #include "engine/core/stage.h"
 #include "engine/time/tweens.h"
 #include "foundation/sounds.h"
+#include "results/shareGameplay.h"
 #include "resultsFixture.h"
 
 namespace {
@@ -42,6 +43,9 @@ TEST_F(GameoverTest, FromTheFourthLevelTheStagedFormFollowsWithTheSamePhrase) {
       EXPECT_TRUE(staged->staged);
       EXPECT_EQ(staged->phraseIndex, live->phraseIndex);
       EXPECT_TRUE(staged->prompt->isVisible()) << "the staged prompt shows at once";
+      ASSERT_NE(shareGameplay::current(), nullptr) << "the death-moment preview over it";
+      EXPECT_EQ(staged->preview, shareGameplay::current());
+      EXPECT_EQ(staged->pad, nullptr) << "its navigation waits for the preview";
     } else {
       EXPECT_EQ(scene(), gameplay::kSceneName);
       EXPECT_EQ(gameover::current(), live) << "levels 1 to 3 keep the live overlay";
@@ -64,13 +68,40 @@ TEST_F(GameoverTest, TheLiveFormDropsInAndItsPromptBlinksFromASecond) {
   harness.runFor(200);
   EXPECT_FLOAT_EQ(o->buttons.menu->getProp(engine::Prop::alpha), 1.0f);
   EXPECT_FALSE(o->buttons.replay->disabled);
-  EXPECT_TRUE(o->buttons.share->disabled) << "the death-moment preview is not in the game yet";
+  EXPECT_FALSE(o->buttons.share->disabled);
   EXPECT_FALSE(o->prompt->isVisible());
   harness.runFor(420);
   EXPECT_TRUE(o->prompt->isVisible());
   EXPECT_EQ(o->prompt->text(), "TAP TO RETRY");
   harness.runFor(500);
   EXPECT_FALSE(o->prompt->isVisible());
+}
+
+// The live form's share button leaves the level for the staged form with
+// the preview open over it; when the preview closes the staged overlay
+// builds its navigation.
+TEST_F(GameoverTest, TheLiveShareButtonOpensThePreviewOverTheStagedForm) {
+  globals::Platform.hasController = true;
+  auto live = dieAt(2);
+  ASSERT_NE(live, nullptr);
+  harness.runFor(600);
+  press(live->buttons.share);
+  harness.step(3);
+  EXPECT_EQ(scene(), gameover::kStagedScene);
+  EXPECT_TRUE(live->isDestroyed());
+  auto staged = gameover::current();
+  ASSERT_NE(staged, nullptr);
+  EXPECT_TRUE(staged->staged);
+  auto preview = shareGameplay::current();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(staged->preview, preview);
+  EXPECT_EQ(staged->pad, nullptr);
+  preview->close();
+  harness.step(2);
+  EXPECT_TRUE(preview->isDestroyed());
+  ASSERT_NE(staged->pad, nullptr);
+  EXPECT_EQ(staged->pad->confirmTarget(), engine::NodePtr(staged->backPanel));
+  globals::Platform.hasController = false;
 }
 
 TEST_F(GameoverTest, AHardcoreDeathCountsTheLevelsDoneAndBlinksANewHighscore) {

@@ -8,6 +8,11 @@
 //   <build>/screenshots/gameover_320x480.png   gameover_854x480.png
 //   <build>/screenshots/endRun_320x480.png     endRun_854x480.png
 //   <build>/screenshots/replay_320x480.png     replay_854x480.png
+//   <build>/screenshots/deathPreview_320x480.png   deathPreview_854x480.png
+//   <build>/screenshots/deathShare_320x480.png     deathShare_854x480.png
+//       (the death-moment preview on level 4, and the picture its share saved)
+//   <build>/screenshots/resultShare_320x480.png    resultShare_854x480.png
+//       (the picture a finished run's share saved)
 //
 // (TUMBIT_SCREENSHOT_DIR overrides the folder.)
 #include <cmath>
@@ -27,6 +32,8 @@
 #include "results/endRun.h"
 #include "results/gameover.h"
 #include "results/replayLevels.h"
+#include "results/shareGameplay.h"
+#include "engine/core/screen.h"
 #include "support/programFixture.h"
 
 namespace {
@@ -204,6 +211,10 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
       const auto p = engine::display::loadPixels(f.path().string());
       EXPECT_GE(p.width, screen.width - 2);
       EXPECT_NEAR(p.height, screen.height, 2);
+      std::filesystem::create_directories(screenshotDir());
+      std::filesystem::copy_file(f.path(),
+                                 screenshotDir() + "/resultShare_" + size + "x" + height + ".png",
+                                 std::filesystem::copy_options::overwrite_existing);
       ++saved;
     }
   EXPECT_EQ(saved, 1);
@@ -247,6 +258,64 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
     }
     saved->removeSelf();
   }
+}
+
+// A death on the fourth level: the live game over, 2000 ms later the staged
+// one with the death-moment preview open over it; its share saves the
+// frozen moment at content resolution, hands it to the share sink with its
+// text, closes the preview and gives the overlay its back key again.
+TEST_P(ResultsProgram, ADeathOnLevelFourOpensThePreviewAndSharesTheMoment) {
+  const std::string size = std::to_string(GetParam().width), height = std::to_string(GetParam().height);
+  ASSERT_TRUE(startRun("tutorial", {"--offscreen", "--width", size, "--height", height}));
+  for (int place = 1; place <= 3; ++place) {
+    ASSERT_TRUE(levelBuilt(place)) << "level " << place;
+    AutoPlayer::Outcome outcome = AutoPlayer::Outcome::died;
+    for (int tries = 0; tries < 3 && outcome != AutoPlayer::Outcome::won; ++tries) outcome = player_->playLevel();
+    ASSERT_EQ(outcome, AutoPlayer::Outcome::won) << "level " << place;
+  }
+  ASSERT_TRUE(levelBuilt(4));
+  ASSERT_TRUE(player_->waitUntilHolding());
+  const auto level = gameVars.generatedLevel;
+  ASSERT_TRUE(launchIntoNothing()) << "a direction with nothing to hold";
+  ASSERT_TRUE(stepUntil([] { return gameover::current() != nullptr; }, 60 * 15)) << "the live game over";
+  EXPECT_FALSE(gameover::current()->staged);
+  ASSERT_TRUE(stepUntil([] { return shareGameplay::current() != nullptr; }, 60 * 3)) << "the preview";
+  EXPECT_TRUE(in(gameover::kStagedScene));
+  auto over = gameover::current();
+  ASSERT_NE(over, nullptr);
+  EXPECT_TRUE(over->staged);
+  auto preview = shareGameplay::current();
+  EXPECT_FALSE(preview->usedSample);
+  EXPECT_EQ(gameVars.generatedLevel, level) << "the level of the death, rebuilt";
+  EXPECT_EQ(preview->results.back(), -1);
+  EXPECT_EQ(preview->windowStrip->arrowsOn, 4);
+  step(60);  // the window has dropped in
+  shoot("deathPreview");
+
+  press(preview->shareButton);
+  step(2);
+  EXPECT_TRUE(preview->isDestroyed()) << "on Linux the preview goes once the sheet opens";
+  ASSERT_FALSE(preview->lastShareFile.empty());
+  const auto picture = engine::display::loadPixels(docs_ + "/" + preview->lastShareFile);
+  const auto& screen = engine::screen::current();
+  EXPECT_NEAR(picture.width, screen.actualContentWidth, 2) << "content resolution";
+  EXPECT_NEAR(picture.height, screen.actualContentHeight, 2);
+  std::filesystem::create_directories(screenshotDir());
+  std::filesystem::copy_file(docs_ + "/" + preview->lastShareFile,
+                             screenshotDir() + "/deathShare_" + size + "x" + height + ".png",
+                             std::filesystem::copy_options::overwrite_existing);
+  bool text = false;
+  for (const auto& folder : std::filesystem::directory_iterator(std::filesystem::path(docs_) / "shared")) {
+    std::ifstream message(folder.path() / "message.txt");
+    std::string line;
+    std::getline(message, line);
+    text = text || line == shareGameplay::kShareMessage;
+  }
+  EXPECT_TRUE(text);
+  step(2);
+  EXPECT_TRUE(globals::backButtonFunction) << "the overlay's back key again";
+  EXPECT_FALSE(over->isDestroyed());
+  EXPECT_FALSE(gameVars.screenShots);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{320, 480}, Size{854, 480}));

@@ -7,6 +7,10 @@
 //   spritepack --recipe R.lua --lib DIR --contact OUT.png
 //       lays every frame out at 4x with its name (and the recipe's tinted
 //       previews), for looking at the art
+//   spritepack --recipe R.lua --lib DIR --image OUT.png
+//       a recipe of one frame as a picture of its own (no sheet, no units):
+//       OUT.png, OUT@2x.png and OUT@4x.png at the frame's full box, not
+//       trimmed, for art that is loaded as a file (the share pictures)
 //
 // Steps: render every frame at 1, 2 and 4; trim the transparent border (one
 // rectangle in base units that covers the art at every scale, so the larger
@@ -433,14 +437,49 @@ int contactSheet(Recipe& r, const std::vector<std::string>& order, const std::ma
 
 int usage() {
   std::fprintf(stderr,
-               "usage: spritepack --recipe R.lua --lib DIR (--resources RES --gen GEN | --contact OUT.png)\n");
+               "usage: spritepack --recipe R.lua --lib DIR (--resources RES --gen GEN | --contact OUT.png | "
+               "--image OUT.png)\n");
   return 2;
+}
+
+// The one frame at each scale into out (the scale's suffix before ".png").
+int singleImage(Recipe& r, const fs::path& out) {
+  if (r.frames.size() != 1) {
+    std::fprintf(stderr, "spritepack: %s: a picture of its own has one frame, not %zu\n", r.name.c_str(),
+                 r.frames.size());
+    return 1;
+  }
+  if (out.extension() != ".png") {
+    std::fprintf(stderr, "spritepack: %s: the picture is written as .png\n", out.string().c_str());
+    return 1;
+  }
+  const FrameDecl& f = r.frames.front();
+  std::error_code ec;
+  if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
+  for (int s : kScales) {
+    Image im;
+    if (!r.render(f, s, im)) return 1;
+    cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, im.width, im.height);
+    cairo_surface_flush(surf);
+    unsigned char* data = cairo_image_surface_get_data(surf);
+    const int stride = cairo_image_surface_get_stride(surf);
+    for (int y = 0; y < im.height; ++y)
+      std::memcpy(data + static_cast<size_t>(y) * stride, &im.px[static_cast<size_t>(y) * im.width],
+                  static_cast<size_t>(im.width) * 4);
+    cairo_surface_mark_dirty(surf);
+    const std::string suffix = s == 1 ? "" : "@" + std::to_string(s) + "x";
+    fs::path path = out.parent_path() / (out.stem().string() + suffix + ".png");
+    const bool ok = writeSurfacePng(surf, path);
+    cairo_surface_destroy(surf);
+    if (!ok) return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string recipePath, libDir, resources, gen, contact, sourceName, folder, filter;
+  std::string recipePath, libDir, resources, gen, contact, sourceName, folder, filter, image;
   bool framesToo = true;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -450,13 +489,14 @@ int main(int argc, char** argv) {
     else if (a == "--resources") resources = next();
     else if (a == "--gen") gen = next();
     else if (a == "--contact") contact = next();
+    else if (a == "--image") image = next();
     else if (a == "--source-name") sourceName = next();
     else if (a == "--folder") folder = next();
     else if (a == "--filter") filter = next();  // contact sheet: only names containing this
     else if (a == "--previews-only") framesToo = false;
     else return usage();
   }
-  if (recipePath.empty() || (contact.empty() && (resources.empty() || gen.empty()))) return usage();
+  if (recipePath.empty() || (contact.empty() && image.empty() && (resources.empty() || gen.empty()))) return usage();
   if (libDir.empty()) libDir = fs::path(recipePath).parent_path() / "lib";
   if (sourceName.empty()) sourceName = fs::path(recipePath).filename();
 
@@ -479,6 +519,7 @@ int main(int argc, char** argv) {
   std::sort(order.begin(), order.end(), byFileName);
 
   if (!contact.empty()) return contactSheet(r, order, decl, contact, filter, framesToo);
+  if (!image.empty()) return singleImage(r, image);
 
   // Render, trim, dedupe.
   std::vector<std::vector<Image>> renders(order.size(), std::vector<Image>(3));

@@ -285,8 +285,9 @@ local order = {
   [7] = function(P) drawAntenna(P, true); drawArms(P, true) end,
 }
 
--- Draws layer `layer` of pose P in white (the art is tinted at run time).
-function M.draw(layer, P, w, h)
+-- Draws layer `layer` of pose P in white (the art is tinted at run time),
+-- or in `tint` for art that keeps its colours (the share pictures).
+function M.draw(layer, P, w, h, tint)
   push()
   translate(w / 2, h / 2)
   if P.tilt and P.tilt ~= 0 then
@@ -294,7 +295,7 @@ function M.draw(layer, P, w, h)
     rotate(P.tilt)
     translate(-P.body.x, -P.body.y)
   end
-  color(1)
+  color(tint or 1)
   order[layer](P)
   pop()
 end

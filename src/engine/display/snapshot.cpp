@@ -12,9 +12,10 @@
 namespace engine::display {
 namespace {
 float sane(float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0; }
-int pixelsFor(float contentSize) {
-  return std::max(1, static_cast<int>(std::ceil(contentSize * screen::current().scale - 1e-3f)));
+int pixelsFor(float contentSize, float scale) {
+  return std::max(1, static_cast<int>(std::ceil(contentSize * scale - 1e-3f)));
 }
+int pixelsFor(float contentSize) { return pixelsFor(contentSize, screen::current().scale); }
 }  // namespace
 
 Snapshot::Snapshot(float w, float h) : group_(Group::create()), w_(sane(w)), h_(sane(h)) { group_->name = "snapshot"; }
@@ -58,7 +59,7 @@ SnapshotPtr newSnapshot(const GroupPtr& parent, float w, float h) {
   return s;
 }
 
-TexturePtr captureNode(const NodePtr& node) {
+TexturePtr captureNode(const NodePtr& node, Resolution resolution) {
   if (!node) return nullptr;
   if (detail::glGeneration() == 0) {
     log::print("display: capture needs a GL context");
@@ -69,7 +70,8 @@ TexturePtr captureNode(const NodePtr& node) {
     log::printf("display: capture of \"%s\" has nothing to show", node->name.c_str());
     return nullptr;
   }
-  auto tex = Texture::renderTarget(pixelsFor(b.width()), pixelsFor(b.height()), TextureFilter::linear);
+  const float scale = resolution == Resolution::content ? 1.0f : screen::current().scale;
+  auto tex = Texture::renderTarget(pixelsFor(b.width(), scale), pixelsFor(b.height(), scale), TextureFilter::linear);
   tex->setContentSize(b.width(), b.height());
   auto parent = node->parent();
   Affine above = parent ? parent->contentTransform() : Affine{};
@@ -77,8 +79,8 @@ TexturePtr captureNode(const NodePtr& node) {
   return tex;
 }
 
-Pixels nodePixels(const NodePtr& node) {
-  auto tex = captureNode(node);
+Pixels nodePixels(const NodePtr& node, Resolution resolution) {
+  auto tex = captureNode(node, resolution);
   return tex ? readTexture(*tex) : Pixels{};
 }
 
@@ -119,8 +121,8 @@ bool saveNodeOnScreen(const NodePtr& node, const std::string& path) {
   return saveImage(p, path);
 }
 
-bool saveNode(const NodePtr& node, const std::string& path) {
-  Pixels p = nodePixels(node);
+bool saveNode(const NodePtr& node, const std::string& path, Resolution resolution) {
+  Pixels p = nodePixels(node, resolution);
   if (p.empty()) {
     log::printf("display: \"%s\" not written", path.c_str());
     return false;

@@ -7,7 +7,9 @@
 //
 // Captures: a node drawn once into a new texture (usable with newImage),
 // and pictures of a node or of the whole screen written as PNG (transparent
-// where nothing is drawn) or JPEG.
+// where nothing is drawn) or JPEG. A node's picture is taken at the
+// screen's pixel density, or at one pixel per content unit (Resolution::
+// content: a share picture of the same size on every device).
 //
 // All of these need GL; without it they log and answer nothing (a snapshot
 // still has its size and group).
@@ -52,11 +54,16 @@ using SnapshotPtr = std::shared_ptr<Snapshot>;
 
 SnapshotPtr newSnapshot(const GroupPtr& parent, float w, float h);
 
+enum class Resolution {
+  pixel,    // the screen's pixels per content unit
+  content,  // one pixel per content unit
+};
+
 // The node as it shows on screen (its bounds in content space), drawn into
 // a new texture whose content size is those bounds. nullptr without GL or
 // for a node with nothing to show.
-TexturePtr captureNode(const NodePtr& node);
-Pixels nodePixels(const NodePtr& node);
+TexturePtr captureNode(const NodePtr& node, Resolution resolution = Resolution::pixel);
+Pixels nodePixels(const NodePtr& node, Resolution resolution = Resolution::pixel);
 // The whole screen drawn now, transparent where nothing is drawn.
 Pixels screenPixels();
 // The node alone, drawn over the screen's area: a picture of the screen's
@@ -64,7 +71,7 @@ Pixels screenPixels();
 // node leaves empty is transparent). Empty without GL.
 Pixels nodeScreenPixels(const NodePtr& node);
 // PNG or JPEG by the file's extension.
-bool saveNode(const NodePtr& node, const std::string& path);
+bool saveNode(const NodePtr& node, const std::string& path, Resolution resolution = Resolution::pixel);
 bool saveNodeOnScreen(const NodePtr& node, const std::string& path);
 bool saveScreen(const std::string& path);
 

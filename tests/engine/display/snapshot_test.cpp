@@ -74,6 +74,33 @@ TEST_F(GlTest, NodeOnScreenIsCutToTheScreenWhateverItsBounds) {
   std::filesystem::remove(path);
 }
 
+// On a screen of two pixels per content unit a node's picture has twice its
+// content size at pixel resolution and its content size at content
+// resolution; both show the same thing in the same place.
+TEST_F(GlTest, ANodeIsSavedAtPixelOrContentResolution) {
+  engine::screen::set(engine::screen::compute(640, 960));
+  ASSERT_FLOAT_EQ(engine::screen::current().scale, 2);
+  newRect(g, 50, 50, 60, 40)->setFillColor(1, 0, 0);
+  newRect(g, 90, 50, 20, 40)->setFillColor(0, 0, 1);  // the right-hand quarter
+  struct Case {
+    Resolution resolution;
+    int scale;
+  };
+  for (const Case& c : {Case{Resolution::pixel, 2}, Case{Resolution::content, 1}}) {
+    SCOPED_TRACE(c.scale);
+    const std::string path = tempFile("resolution.png");
+    ASSERT_TRUE(saveNode(g, path, c.resolution));
+    Pixels p = loadPixels(path);
+    // The group's bounds: (20, 30) to (100, 70), 80 by 40 content units.
+    EXPECT_EQ(p.width, 80 * c.scale);
+    EXPECT_EQ(p.height, 40 * c.scale);
+    EXPECT_RGBA(p.at(10 * c.scale, 20 * c.scale), 255, 0, 0, 255);
+    EXPECT_RGBA(p.at(75 * c.scale, 20 * c.scale), 0, 0, 255, 255);
+    std::filesystem::remove(path);
+  }
+  engine::screen::set(engine::screen::compute(320, 480));
+}
+
 TEST_F(GlTest, JpegIsWrittenAndReadable) {
   newRect(nullptr, 160, 240, 320, 480)->setFillColor(1, 1, 0);
   std::string path = tempFile("screen.jpg");
