@@ -80,6 +80,7 @@ TEST_F(GlTest, NodeOnScreenIsCutToTheScreenWhateverItsBounds) {
 TEST_F(GlTest, ANodeIsSavedAtPixelOrContentResolution) {
   engine::screen::set(engine::screen::compute(640, 960));
   ASSERT_FLOAT_EQ(engine::screen::current().scale, 2);
+  auto g = newGroup(nullptr);
   newRect(g, 50, 50, 60, 40)->setFillColor(1, 0, 0);
   newRect(g, 90, 50, 20, 40)->setFillColor(0, 0, 1);  // the right-hand quarter
   struct Case {
