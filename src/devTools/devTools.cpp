@@ -1,6 +1,8 @@
 #include "devTools/devTools.h"
 
 #include "devTools/devMenu.h"
+#include "devTools/levelCreator.h"
+#include "devTools/levelEditor.h"
 #include "devTools/levelSelect.h"
 #include "devTools/runSelect.h"
 #include "devTools/testing.h"
@@ -12,6 +14,8 @@ namespace devTools {
 void define() {
   devMenu::define();
   levelSelect::define();
+  levelEditor::define();
+  levelCreator::define();
   newLevel::define();
   runSelect::define();
   testingLevels::define();
