@@ -219,15 +219,15 @@ void Panel::build() {
   }
 
   // From the bottom.
-  command(group, "TEST", "TEST", mid, bottom - 25, kBigSize, with([](Panel& s) {
+  command(group, "TEST", "TEST", mid, bottom - 22, kBigSize, with([](Panel& s) {
             if (auto save = s.save) save(true, false, {});
           }));
-  command(group, "SAVE", "SAVE", mid, bottom - 60, kBigSize, with([](Panel& s) {
+  command(group, "SAVE", "SAVE", mid, bottom - 67, kBigSize, with([](Panel& s) {
             if (auto save = s.save) save(false, false, {});
           }));
   for (int i = 0; i < 4; ++i) {
     const std::string mode = kModes[i];
-    modeSwitch[i] = command(group, "mode:" + mode, modeText(mode, false), mid, bottom - 95 - 20 * float(i), kModeSize,
+    modeSwitch[i] = command(group, "mode:" + mode, modeText(mode, false), mid, bottom - 105 - 20 * float(i), kModeSize,
                             with([mode](Panel& s) { s.selectMode(mode); }));
   }
   refreshModes();

@@ -95,7 +95,7 @@ void Grid::step() {
   auto t = target_.lock();
   if (!t || !layer || id_ == 0) return;
   layer->setPosition(float(roundTo(t->x(), kFollowStep) + kXOffset), float(roundTo(t->y(), kFollowStep)));
-  layer->setVisible(t->xScale() >= kHideBelow);
+  layer->setVisible(t->xScale() >= float(kHideBelow));
 }
 
 void Grid::destroy() {
