@@ -19,6 +19,7 @@
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/groups.h"
+#include "playCore/gameLogic.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
 
@@ -242,6 +243,18 @@ TEST_F(LevelEditor, DragsFollowTheTouchLawAndSnapOnRelease) {
     EXPECT_FLOAT_EQ(object(1).x(), 40) << "still snapped";
     EXPECT_FLOAT_EQ(object(1).y(), 0);
   }
+}
+
+TEST_F(LevelEditor, TheHeroCannotGrabWhileItIsDragged) {
+  open({rec("player1", 0, 0), rec("longPlatform", 0, 60)});
+  ASSERT_TRUE(object(1).isPlayer);
+  zoomAndSensitivity(0.5, 0.3);
+  drag({40, 0}, false);
+  EXPECT_FALSE(object(1).canGrab);
+  EXPECT_FLOAT_EQ(object(1).x(), 20);
+  touch(TouchPhase::ended, {spot().x + 40, spot().y});
+  EXPECT_TRUE(object(1).canGrab);
+  EXPECT_FALSE(object(1).grabbedObject.lock()) << "no grab joint";
 }
 
 TEST_F(LevelEditor, ADoubleTapStepsTheRotationAndZeroesVelocityAndSpin) {
@@ -523,6 +536,38 @@ TEST_F(LevelEditor, WaypointButtonsAddStepRemoveAndSetTheSpeed) {
   EXPECT_EQ(editor->waypointButtons->speed->label->text(), "1");
   press(editor->panel->group, "arrow:<");
   EXPECT_EQ(editor->waypointButtons->speed->label->text(), "3");
+}
+
+TEST_F(LevelEditor, LeavingRemovesWhatTheEditorInstalled) {
+  open({rec("longPlatform", 0, 0)});
+  step(1);
+  const int routines = engine::enterFrame::count();
+  ASSERT_TRUE(gameLogic.endOfLevel);
+  auto surface = editor->surface;
+  pressPanel("QUIT");
+  step(3);
+  EXPECT_TRUE(in("levelSelect"));
+  EXPECT_EQ(levelEditor::current(), nullptr);
+  EXPECT_FALSE(gameLogic.endOfLevel || gameLogic.restart);
+  EXPECT_EQ(groups::get().globalGroup, nullptr) << "the layer tree is gone";
+  EXPECT_TRUE(gameVars.levelObjects.empty());
+  EXPECT_TRUE(gameVars.levelEditorView.expired());
+  step(1);
+  EXPECT_EQ(engine::enterFrame::count(), routines - 2) << "link lines and previews, and the camera";
+
+  // The end-of-level hook leaves for "nextLevel" 1500 ms later.
+  gameVars.gamemode = "editor";
+  runFlow::enterScene("levelEditor");
+  step(3);
+  ASSERT_NE(levelEditor::current(), nullptr);
+  auto end = gameLogic.endOfLevel;
+  ASSERT_TRUE(end);
+  end();
+  step(88);
+  EXPECT_TRUE(in("levelEditor"));
+  step(4);
+  EXPECT_FALSE(in("levelEditor"));
+  EXPECT_EQ(levelEditor::current(), nullptr);
 }
 
 // ---- saving ------------------------------------------------------------------------------
