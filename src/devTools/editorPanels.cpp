@@ -12,6 +12,7 @@
 #include "foundation/groups.h"
 #include "foundation/languages.h"
 #include "levelObjects/levelObject.h"
+#include "playCore/gui.h"
 
 namespace display = engine::display;
 namespace tweens = engine::tweens;
@@ -54,14 +55,7 @@ ButtonPtr button(const engine::GroupPtr& parent, const std::string& label, float
 }
 
 void blink(const engine::NodePtr& node, int times, double periodMs) {
-  if (!node) return;
-  std::weak_ptr<engine::Node> weak = node;
-  engine::timers::performWithDelay(
-      node, periodMs,
-      [weak] {
-        if (auto n = weak.lock()) n->setVisible(!n->isVisible());
-      },
-      times);
+  if (node) gui::blink(node, periodMs, times);
 }
 
 }  // namespace editorUi
