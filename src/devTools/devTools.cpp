@@ -3,6 +3,8 @@
 #include "devTools/colorChecker.h"
 #include "devTools/dataTools.h"
 #include "devTools/devMenu.h"
+#include "devTools/levelCreator.h"
+#include "devTools/levelEditor.h"
 #include "devTools/levelSelect.h"
 #include "devTools/runSelect.h"
 #include "devTools/scratch.h"
@@ -16,6 +18,8 @@ namespace devTools {
 void define() {
   devMenu::define();
   levelSelect::define();
+  levelEditor::define();
+  levelCreator::define();
   newLevel::define();
   runSelect::define();
   testingLevels::define();

@@ -1,8 +1,9 @@
 // devTools: the developer tools' scenes, defined together at start-up.
 //
 //   "devMenu"        devMenu.h       the hub
-//   "levelSelect"    levelSelect.h   the level list (and the "levelEditor"
-//                                    placeholder while the editor is not built)
+//   "levelSelect"    levelSelect.h   the level list
+//   "levelEditor"    levelEditor.h   the level editor (editorPanels.h, newBlock.h)
+//   "levelCreatorScene"  levelCreator.h  the unfinished touch editor
 //   "newLevel"       uploads.h       a new level on the server
 //   "runSelect"      runSelect.h     the run list, its editor and picker
 //   "runEditor"      runSelect.h     the stub

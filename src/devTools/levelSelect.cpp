@@ -102,27 +102,6 @@ void show(scenes::SceneEvent& e) {
   if (e.phase == scenes::Phase::will && globals::game.storeVersion) e.view->setVisible(false);
 }
 
-// ---- the level editor's placeholder ---------------------------------------------------
-
-void editorCreate(scenes::SceneEvent& e) {
-  scenes::removeHidden();
-  // What the editor does when it opens.
-  gameVars.gettingNewLevel = false;
-  gameVars.gotGameboy = 0;
-  devUi::background(e.view, 0, 0, 0.13f);
-  devUi::control(e.view, "<", devUi::kSquare / 2, devUi::kSquare / 2, devUi::kSquare, devUi::kSquare, 30,
-                 [] { runFlow::enterScene(kSceneName); });
-  devUi::label(e.view, "Level editor", float(globals::C.x), 40, 30, false);
-  devUi::label(e.view, "level " + std::to_string(gameVars.levelNumber), float(globals::C.x), float(globals::C.y), 30);
-  devUi::control(e.view, "TEST", float(globals::W) - 50, float(globals::H) - 20, 100, 40, 30, [] {
-    if (globals::game.storeVersion) return;
-    gameVars.isTestingLevel = true;
-    if (auto start = gameLogic.startRun) start();
-    gameVars.gamemode = "play";
-    runFlow::enterScene("openTestLevel");
-  });
-}
-
 }  // namespace
 
 void rebuildLevelIndex() {
@@ -200,7 +179,6 @@ LevelGridPtr currentGrid() { return g_current.lock(); }
 
 void define() {
   scenes::define(kSceneName, scenes::Handlers{.create = create, .show = show});
-  if (!scenes::isDefined(kEditorScene)) scenes::define(kEditorScene, scenes::Handlers{.create = editorCreate});
 }
 
 }  // namespace levelSelect

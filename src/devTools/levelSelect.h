@@ -10,9 +10,6 @@
 // under "visibleGroup" of the settings store. A released cell opens its
 // level 100 ms later: in "levelEditor" in editor mode, else in "gameplay".
 // "+" (editor mode only) asks for a new level ("newLevel").
-//
-// Until the level editor is built, "levelEditor" is a placeholder with the
-// level's number, a way back and TEST (test play of the level as loaded).
 #pragma once
 #include <functional>
 #include <memory>

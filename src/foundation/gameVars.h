@@ -177,6 +177,8 @@ struct GameVars : GameVarsDefaults {
   // Level editor: touching an object selects it while this is set.
   bool levelEditorSelectObject = false;
   std::function<void()> afterSelect;
+  // Level editor: the free view target the camera follows with the lock off.
+  engine::NodeWeak levelEditorView;
 
   // ---- HUD (playCore/effects.h, playCore/hardcoreMap.h) -------------------------
   // The screen effects of the level being shown; empty while none is shown,

@@ -227,6 +227,13 @@ class LevelObject : public engine::Group {
   bool isSpikes = false, hasConsole = false;
 
   // ======================================================================
+  // The level editor (devTools/levelEditor.h)
+  // ======================================================================
+  bool markForDelete = false;        // flagged for deletion: hidden, and left out of the next save
+  std::vector<engine::NodeWeak> visualWaypoints;  // the waypoints' labels, in route order
+  std::optional<Point> startPos;     // where the dragged element stood when the touch began
+
+  // ======================================================================
   // The hero (kind "player1"): what the other parts call and read on it
   // ======================================================================
   int colorNumber = 0;

@@ -1,7 +1,8 @@
 // The developer's road, offscreen, in the program as a developer build
 // loading from the reference level server: from "devMenu" to the level
-// list and the run list, the run editor's save, and a won test play whose
-// par time reaches the server; a PNG of each screen at 320x480 and 854x480.
+// list and the run list, the run editor's save, the level editor and its
+// picker, a won test play whose par time reaches the server, and the level
+// creator; a PNG of each screen at 320x480 and 854x480.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,9 @@
 
 #include "devProgram.h"
 #include "devTools/devUi.h"
+#include "devTools/levelEditor.h"
 #include "devTools/levelWrites.h"
+#include "devTools/newBlock.h"
 #include "devTools/runSelect.h"
 #include "devTools/testing.h"
 #include "engine/core/log.h"
@@ -88,13 +91,26 @@ TEST_P(DevRoad, FromTheMenuThroughBothListsTheRunEditorAndAWonTestPlay) {
   press(scenes::viewOf("runSelect"), "control:<");
   ASSERT_TRUE(stepUntil([] { return in("devMenu"); }, 30));
 
-  // Level 11 opened in the editor (its placeholder) and test-played.
+  // Level 11 opened in the editor, the picker opened and closed, TEST:
+  // saved to the server, then played.
   press(scenes::viewOf("devMenu"), "textButton:LEVEL EDITOR");
   ASSERT_TRUE(stepUntil([] { return in("levelSelect"); }, 30));
   press(scenes::viewOf("levelSelect"), "cell11");
   ASSERT_TRUE(stepUntil([] { return in("levelEditor"); }, 30));
-  press(scenes::viewOf("levelEditor"), "control:TEST");
-  ASSERT_TRUE(stepUntil([] { return in("testing"); }, 60));
+  auto levelEditor = levelEditor::current();
+  ASSERT_NE(levelEditor, nullptr);
+  step(90);  // the camera settles on the first object
+  picture("levelEditor");
+  press(levelEditor->corner->plus, "button:+");
+  auto picker = newBlock::current();
+  ASSERT_NE(picker, nullptr);
+  step(12);
+  picture("newBlock");
+  press(picker->group, "button:X");
+  const auto objects = gameVars.levelObjects.size();
+  press(levelEditor->panel->group, "TEST");
+  ASSERT_TRUE(pump([] { return in("testing"); }));
+  EXPECT_EQ(server.levels().at(11).objects.size(), objects) << "TEST saves first";
   auto play = testingLevels::current();
   ASSERT_NE(play, nullptr);
   support::AutoPlayer player([this](int n) { step(n); });
@@ -113,6 +129,12 @@ TEST_P(DevRoad, FromTheMenuThroughBothListsTheRunEditorAndAWonTestPlay) {
   ASSERT_TRUE(pump([&] { return settled() && !play->timeEditor->group; }));
   EXPECT_EQ(server.levels().at(11).time, wireText::number(proposal));
   EXPECT_NE(play->rankEditor->group, nullptr) << "the rank overlay stays until it is saved";
+
+  // The level creator, which only the start option reaches.
+  runFlow::enterScene("levelCreatorScene");
+  ASSERT_TRUE(stepUntil([] { return in("levelCreatorScene"); }, 30));
+  step(30);
+  picture("levelCreator");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DevRoad, ::testing::Values(std::pair{320, 480}, std::pair{854, 480}),

@@ -15,6 +15,7 @@
 #include "sprites/characterSprites.h"
 #include "sprites/characterSprites_default.h"
 #include "sprites/consoleSprites.h"
+#include "sprites/editorSprites.h"
 #include "sprites/gameUiSprites.h"
 #include "sprites/nanoByteSprites.h"
 #include "sprites/objectSprites.h"
@@ -281,9 +282,16 @@ TEST(SpriteSheets, FrameCounts) {
                           {&nanoByteSprites, 23},  {&signsAmbientSprites, 15}, {&consoleSprites, 9},
                           {&pellwickSplash, 8},    {&characterSprites_default, 8}, {&objectSpritesTest, 9},
                           {&platformSprites, 68},  {&gameUiSprites, 98},   {&objectSprites, 179},
-                          {&playerSprites, 347},   {&warpMask, 1}, {&stars, 4}};
+                          {&playerSprites, 347},   {&warpMask, 1}, {&stars, 4},
+                          {&editorSprites, 11}};
   for (auto& c : counts) EXPECT_EQ(c.sheet->frameCount(), c.frames) << c.sheet->unitName();
-  EXPECT_EQ(allUnits().size(), 15u * 3u);
+  EXPECT_EQ(allUnits().size(), 16u * 3u);
+  // The level creator's icons, each toggle with its two pictures.
+  for (const char* name : {"editorButtonClose", "editorButtonSave", "editorButtonCamera"})
+    EXPECT_TRUE(editorSprites.getFrameIndex(name)) << name;
+  for (const char* toggle : {"RotationSnap", "PositionSnap", "Ghosts", "Eraser"})
+    for (const char* state : {"On", "Off"})
+      EXPECT_TRUE(editorSprites.getFrameIndex(std::string("editorButton") + toggle + state)) << toggle << state;
 }
 
 // Frame numbers follow the byte order of "<name>.png", and the index
