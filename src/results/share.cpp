@@ -1,5 +1,7 @@
 #include "results/share.h"
 
+#include <algorithm>
+
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/display/display_object.h"
@@ -81,7 +83,10 @@ ShareGraphicPtr create(const Params& p, const engine::GroupPtr& parent) {
   if (parent) parent->insert(g);
   const float left = float(globals::TL.x), top = float(globals::TL.y);
   const float w = float(globals::W), h = float(globals::H);
-  auto black = display::newRect(g, float(globals::C.x), float(globals::C.y), w, h);
+  // Black behind the art too where the art is wider than a portrait screen,
+  // so the saved picture has no see-through bands.
+  auto black = display::newRect(g, float(globals::C.x), float(globals::C.y), std::max(w, float(kArtWidth)),
+                                std::max(h, float(kArtHeight)));
   black->setFillColor(0, 0, 0, 1);
   g->art = display::newImageRect(g, p.score ? kWinArt : kDieArt, kArtWidth, kArtHeight);
   g->art->setPosition(float(globals::C.x), float(globals::C.y));
@@ -92,17 +97,21 @@ ShareGraphicPtr create(const Params& p, const engine::GroupPtr& parent) {
   const std::string runLine = gameVars.hardcoreMode
                                   ? "STAGE " + std::to_string(p.stage) + " HARDCORE"
                                   : "STAGE " + std::to_string(p.stage) + " - RUN " + std::to_string(p.run);
-  g->runLine = uiParts::text(g, runLine, "bold", kLineSize, right, top + kRunTop, 1, 0);
+  // The two lines sit under the headline's box: at 100 the bold face stands
+  // taller than the 70 px between the headline's top and the run line.
+  const float lineDrop = std::max(0.0f, kHeadlineTop + g->headline->height() - kRunTop);
+  const float runTop = top + kRunTop + lineDrop, resultTop = top + kResultTop + lineDrop;
+  g->runLine = uiParts::text(g, runLine, "bold", kLineSize, right, runTop, 1, 0);
   g->runLine->setFillColor(white);
   std::string result = p.aced ? "ACED!" : "COMPLETED!";
   if (!p.score)
     result = helperFunctions::comma_value(playerData.deaths.number(runProgress::runKey(p.stage, p.run), 0)) +
              " attempts";
-  g->resultLine = uiParts::text(g, result, "bold", kLineSize, right, top + kResultTop, 1, 0);
+  g->resultLine = uiParts::text(g, result, "bold", kLineSize, right, resultTop, 1, 0);
   g->resultLine->setFillColor(white);
   if (p.aced && p.score) {
     g->badge = display::newGroup(g);
-    g->badge->setPosition(right - g->resultLine->width() - kBadgeLeft, top + kResultTop + kBadgeDown);
+    g->badge->setPosition(right - g->resultLine->width() - kBadgeLeft, resultTop + kBadgeDown);
     auto bg = uiParts::uiSprite(g->badge, "summaryProgressBoxBg");
     bg->setFillColor(white);
     auto marker = uiParts::uiSprite(g->badge, "summaryProgressLevelMarkerPar");

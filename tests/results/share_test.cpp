@@ -63,6 +63,9 @@ TEST_F(ShareTest, EachKindOfResultHasItsTextAndPicture) {
     EXPECT_EQ(g->runLine->text(), c.runLine);
     EXPECT_EQ(g->resultLine->text(), c.resultLine);
     EXPECT_EQ(g->badge != nullptr, c.badge);
+    // The big headline stands clear above the run line.
+    EXPECT_LE(g->headline->y() + g->headline->height(), g->runLine->y());
+    EXPECT_LT(g->runLine->y(), g->resultLine->y());
     g->removeSelf();
   }
   EXPECT_EQ(share::resultText(2, 7, false, true, "01:23:45"),
