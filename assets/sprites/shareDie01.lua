@@ -6,19 +6,11 @@
 -- scales; drawn antialiased, in its own colours (nothing tints it).
 sheet{ name = "shareDie01", style = "vector" }
 
-local rig = require("tumbit")
 local poses = require("poses")
 local W, H = 568, 320
 
-local function creature(name, f, x, y, s, tilt)
-  local P = poses.poses[name].frames[f]
-  push()
-  translate(x, y)
-  rotate(tilt or 0)
-  scale(s, s)
-  for layer = 1, poses.poses[name].layers do rig.draw(layer, P, 0, 0, poses.previewColors[layer]) end
-  pop()
-end
+-- The creature's layers in the first stage's colours.
+local creature = poses.drawFigure
 
 -- One spike of the row: a dark tooth with a lit edge.
 local function spike(x, y, size, r)

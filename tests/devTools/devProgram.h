@@ -8,6 +8,7 @@
 
 #include "devToolsTesting.h"
 #include "engine/app/scenes.h"
+#include "engine/core/node.h"
 #include "engine/display/pixels.h"
 #include "engine/display/renderer.h"
 #include "engine/input/input.h"
@@ -19,6 +20,16 @@
 #include "support/referenceLevelServer.h"
 
 namespace devtoolstest {
+
+// The first node called name in root's tree, depth first.
+inline engine::NodePtr find(const engine::NodePtr& root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->name == name) return root;
+  if (auto g = std::dynamic_pointer_cast<engine::Group>(root))
+    for (const auto& c : g->children())
+      if (auto hit = find(c, name)) return hit;
+  return nullptr;
+}
 
 class DevProgramTest : public support::ProgramTest {
  protected:

@@ -15,16 +15,8 @@
 namespace {
 
 using devtoolstest::DevProgramTest;
+using devtoolstest::find;
 using engine::TouchPhase;
-
-engine::NodePtr find(const engine::NodePtr& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->name == name) return root;
-  if (auto g = std::dynamic_pointer_cast<engine::Group>(root))
-    for (const auto& c : g->children())
-      if (auto hit = find(c, name)) return hit;
-  return nullptr;
-}
 
 class LevelCreator : public DevProgramTest {
  protected:

@@ -26,17 +26,9 @@
 namespace {
 
 using devtoolstest::DevProgramTest;
+using devtoolstest::find;
 using engine::TouchPhase;
 namespace scenes = engine::scenes;
-
-engine::NodePtr find(const engine::NodePtr& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->name == name) return root;
-  if (auto g = std::dynamic_pointer_cast<engine::Group>(root))
-    for (const auto& c : g->children())
-      if (auto hit = find(c, name)) return hit;
-  return nullptr;
-}
 
 bool showsText(const engine::NodePtr& root, const std::string& text) {
   if (auto t = std::dynamic_pointer_cast<engine::display::Text>(root); t && t->text() == text) return true;

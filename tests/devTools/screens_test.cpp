@@ -22,16 +22,8 @@
 namespace {
 
 using devtoolstest::DevProgramTest;
+using devtoolstest::find;
 namespace scenes = engine::scenes;
-
-engine::NodePtr find(const engine::NodePtr& root, const std::string& name) {
-  if (!root) return nullptr;
-  if (root->name == name) return root;
-  if (auto g = std::dynamic_pointer_cast<engine::Group>(root))
-    for (const auto& c : g->children())
-      if (auto hit = find(c, name)) return hit;
-  return nullptr;
-}
 
 ObjectRecord object(const std::string& kind) {
   ObjectRecord r;

@@ -19,6 +19,9 @@
 # Rewrites row 209 of levelData.json and leaves every other row as it is.
 import json, math, os, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from levelrows import replace_row  # noqa: E402
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../assets/data')
 LEVEL = 209
 PAR = 6
@@ -62,19 +65,5 @@ if problems:
     print('\n'.join(problems))
     sys.exit(1)
 
-path = os.path.join(OUT, 'levelData.json')
-lines = open(path).read().split('\n')
-# One level per line, objects one per line inside it (as author_stage1.py writes).
-head = ' [%d,' % LEVEL
-start = next(i for i, l in enumerate(lines) if l.startswith(head))
-end = start
-if not lines[start].rstrip(',').endswith(']'):  # an authored row spans lines
-    end = next(i for i in range(start, len(lines)) if lines[i].startswith(' ]]]'))
-row = [' [%d,%s,-1,[[' % (LEVEL, PAR)]
-for k, o in enumerate(objects):
-    row.append('   ' + json.dumps(o, separators=(',', ':')) + (',' if k + 1 < len(objects) else ''))
-row.append(' ]]],')
-lines[start:end + 1] = row
-open(path, 'w').write('\n'.join(lines))
-json.loads(open(path).read())  # still one JSON text
+replace_row(os.path.join(OUT, 'levelData.json'), LEVEL, PAR, objects)
 print('wrote level %d: %d objects' % (LEVEL, len(objects)))

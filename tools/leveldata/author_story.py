@@ -22,6 +22,9 @@
 # Rewrites row 1 of levelData.json and leaves every other row as it is.
 import json, math, os, sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from levelrows import replace_row  # noqa: E402
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../assets/data')
 BOSS, ESCAPE = (40, -150), (-60, -120)
 MAX_SPIKES = 5
@@ -74,19 +77,5 @@ if problems:
     print('\n'.join(problems))
     sys.exit(1)
 
-path = os.path.join(OUT, 'levelData.json')
-text = open(path).read()
-lines = text.split('\n')
-# One level per line, objects one per line inside it (as author_stage1.py writes).
-start = next(i for i, l in enumerate(lines) if l.startswith(' [1,'))
-end = start
-if not lines[start].rstrip(',').endswith(']'):  # an authored row spans lines
-    end = next(i for i in range(start, len(lines)) if lines[i].startswith(' ]]]'))
-row = [' [1,99,-1,[[']
-for k, o in enumerate(objects):
-    row.append('   ' + json.dumps(o, separators=(',', ':')) + (',' if k + 1 < len(objects) else ''))
-row.append(' ]]],')
-lines[start:end + 1] = row
-open(path, 'w').write('\n'.join(lines))
-json.loads(open(path).read())  # still one JSON text
+replace_row(os.path.join(OUT, 'levelData.json'), 1, 99, objects)
 print('wrote level 1: %d objects, %d spikes' % (len(objects), len(spikes)))

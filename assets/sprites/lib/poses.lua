@@ -167,4 +167,16 @@ end
 -- The colours of the first stage scheme, for contact-sheet previews.
 M.previewColors = {"#F41D02", "#FFFFFF", "#FFFFFF", "#1b1a25", "#F41D02", "#26252D", "#5DF5FF"}
 
+-- Draws frame f of a pose whole, every layer in the preview colours, centred
+-- on (x, y) at scale s and turned by tilt degrees: the creature in a picture.
+function M.drawFigure(name, f, x, y, s, tilt)
+  local P = M.poses[name].frames[f]
+  push()
+  translate(x, y)
+  rotate(tilt or 0)
+  scale(s, s)
+  for layer = 1, M.poses[name].layers do rig.draw(layer, P, 0, 0, M.previewColors[layer]) end
+  pop()
+end
+
 return M

@@ -84,7 +84,11 @@ Pixels nodePixels(const NodePtr& node, Resolution resolution) {
   return tex ? readTexture(*tex) : Pixels{};
 }
 
-Pixels screenPixels() {
+namespace {
+
+// node drawn over the screen's area (under its parents' transform above),
+// at the screen's pixel size; with bars, the letter-box bars too.
+Pixels screenArea(const Node& node, const Affine& above, bool bars) {
   if (detail::glGeneration() == 0) {
     log::print("display: screen pictures need a GL context");
     return {};
@@ -92,51 +96,35 @@ Pixels screenPixels() {
   const screen::Metrics& m = screen::current();
   auto tex = Texture::renderTarget(std::max(1, m.pixelWidth), std::max(1, m.pixelHeight), TextureFilter::nearest);
   engine::Rect region{m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
-  if (!renderToTarget(*stage(), Affine{}, 1.0f, region, *tex)) return {};
-  drawBars(*tex);
+  if (!renderToTarget(node, above, 1.0f, region, *tex)) return {};
+  if (bars) drawBars(*tex);
   return readTexture(*tex);
 }
+
+bool writePixels(const Pixels& p, const std::string& path) {
+  if (p.empty()) {
+    log::printf("display: \"%s\" not written", path.c_str());
+    return false;
+  }
+  return saveImage(p, path);
+}
+
+}  // namespace
+
+Pixels screenPixels() { return screenArea(*stage(), Affine{}, true); }
 
 Pixels nodeScreenPixels(const NodePtr& node) {
   if (!node) return {};
-  if (detail::glGeneration() == 0) {
-    log::print("display: screen pictures need a GL context");
-    return {};
-  }
-  const screen::Metrics& m = screen::current();
-  auto tex = Texture::renderTarget(std::max(1, m.pixelWidth), std::max(1, m.pixelHeight), TextureFilter::nearest);
-  engine::Rect region{m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
   auto parent = node->parent();
-  Affine above = parent ? parent->contentTransform() : Affine{};
-  if (!renderToTarget(*node, above, 1.0f, region, *tex)) return {};
-  return readTexture(*tex);
+  return screenArea(*node, parent ? parent->contentTransform() : Affine{}, false);
 }
 
-bool saveNodeOnScreen(const NodePtr& node, const std::string& path) {
-  Pixels p = nodeScreenPixels(node);
-  if (p.empty()) {
-    log::printf("display: \"%s\" not written", path.c_str());
-    return false;
-  }
-  return saveImage(p, path);
-}
+bool saveNodeOnScreen(const NodePtr& node, const std::string& path) { return writePixels(nodeScreenPixels(node), path); }
 
 bool saveNode(const NodePtr& node, const std::string& path, Resolution resolution) {
-  Pixels p = nodePixels(node, resolution);
-  if (p.empty()) {
-    log::printf("display: \"%s\" not written", path.c_str());
-    return false;
-  }
-  return saveImage(p, path);
+  return writePixels(nodePixels(node, resolution), path);
 }
 
-bool saveScreen(const std::string& path) {
-  Pixels p = screenPixels();
-  if (p.empty()) {
-    log::printf("display: \"%s\" not written", path.c_str());
-    return false;
-  }
-  return saveImage(p, path);
-}
+bool saveScreen(const std::string& path) { return writePixels(screenPixels(), path); }
 
 }  // namespace engine::display
