@@ -3,14 +3,19 @@
 // writers pointed at it. With server() the texts are loaded from it too
 // (--level-server); otherwise the built-in texts are played.
 #pragma once
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "devToolsTesting.h"
 #include "engine/app/scenes.h"
 #include "engine/core/node.h"
 #include "engine/display/pixels.h"
 #include "engine/display/renderer.h"
+#include "engine/display/window.h"
 #include "engine/input/input.h"
 #include "engine/net/http.h"
 #include "foundation/globals.h"
@@ -76,6 +81,34 @@ class DevProgramTest : public support::ProgramTest {
 
  private:
   double savedLimitMs_ = 0;
+};
+
+// The developer program on the offscreen back-end at the size the test is
+// given, with presses by name and pictures of the screen.
+class DevRoadTest : public DevProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  std::vector<std::string> backend() const {
+    const auto [w, h] = GetParam();
+    return {"--offscreen", "--width", std::to_string(w), "--height", std::to_string(h)};
+  }
+  // Taps the node called name (dx along it from its centre).
+  void press(const engine::NodePtr& root, const std::string& name, float dx = 0) {
+    auto n = find(root, name);
+    ASSERT_NE(n, nullptr) << name;
+    auto p = n->localToContent(dx, 0);
+    tap(p.x, p.y);
+  }
+  // The screen as devtools-<what>-<w>x<h>.png in the test's temp folder.
+  void picture(const std::string& what) {
+    step(1);
+    engine::display::renderFrame();
+    const auto size = GetParam();
+    const auto path = (std::filesystem::path(::testing::TempDir()) /
+                       ("devtools-" + what + "-" + std::to_string(size.first) + "x" + std::to_string(size.second) +
+                        ".png"))
+                          .string();
+    EXPECT_TRUE(engine::display::savePng(engine::display::readPixels(), path)) << path;
+  }
 };
 
 }  // namespace devtoolstest

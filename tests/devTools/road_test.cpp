@@ -23,29 +23,10 @@
 
 namespace {
 
-using devtoolstest::DevProgramTest;
 using devtoolstest::find;
 namespace scenes = engine::scenes;
 
-class DevRoad : public DevProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
- protected:
-  void press(const engine::NodePtr& root, const std::string& name, float dx = 0) {
-    auto n = find(root, name);
-    ASSERT_NE(n, nullptr) << name;
-    auto p = n->localToContent(dx, 0);
-    tap(p.x, p.y);
-  }
-  void picture(const std::string& what) {
-    step(1);
-    engine::display::renderFrame();
-    const auto size = GetParam();
-    const auto path = (std::filesystem::path(::testing::TempDir()) /
-                       ("devtools-" + what + "-" + std::to_string(size.first) + "x" + std::to_string(size.second) +
-                        ".png"))
-                          .string();
-    EXPECT_TRUE(engine::display::savePng(engine::display::readPixels(), path)) << path;
-  }
-};
+using DevRoad = devtoolstest::DevRoadTest;
 
 TEST_P(DevRoad, FromTheMenuThroughBothListsTheRunEditorAndAWonTestPlay) {
   const auto [w, h] = GetParam();

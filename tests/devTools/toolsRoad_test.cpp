@@ -25,32 +25,11 @@
 
 namespace {
 
-using devtoolstest::DevProgramTest;
 using devtoolstest::find;
 namespace scenes = engine::scenes;
 
-class ToolsRoad : public DevProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class ToolsRoad : public devtoolstest::DevRoadTest {
  protected:
-  std::vector<std::string> backend() const {
-    const auto [w, h] = GetParam();
-    return {"--offscreen", "--width", std::to_string(w), "--height", std::to_string(h)};
-  }
-  void press(const engine::NodePtr& root, const std::string& name, float dx = 0) {
-    auto n = find(root, name);
-    ASSERT_NE(n, nullptr) << name;
-    auto p = n->localToContent(dx, 0);
-    tap(p.x, p.y);
-  }
-  void picture(const std::string& what) {
-    step(1);
-    engine::display::renderFrame();
-    const auto size = GetParam();
-    const auto path = (std::filesystem::path(::testing::TempDir()) /
-                       ("devtools-" + what + "-" + std::to_string(size.first) + "x" + std::to_string(size.second) +
-                        ".png"))
-                          .string();
-    EXPECT_TRUE(engine::display::savePng(engine::display::readPixels(), path)) << path;
-  }
   void drag(float x0, float y0, float x1, float y1) {
     engine::input::injectTouch(engine::TouchPhase::began, x0, y0);
     step(1);
