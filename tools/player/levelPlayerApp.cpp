@@ -293,6 +293,7 @@ struct Budget {
   long candidates = 60000;
   double seconds = 600;
   bool verbose = false;
+  int stage = 1;  // whose window floors the search keeps to
 };
 
 // Searches one goal, then proves the plan in a fresh process.
@@ -304,8 +305,20 @@ std::optional<player::Replay> find(const player::LevelSource& src, player::Goal 
   o.maxCandidates = b.candidates;
   o.maxSeconds = b.seconds;
   o.verbose = b.verbose;
-  const auto s = searchInChild(src, o);
+  o.angleFloor = report::angleFloor(b.stage);
+  o.frameFloor = report::frameFloor(b.stage);
+  auto s = searchInChild(src, o);
   const char* what = goal == player::Goal::basis ? "without the pickup" : "with the pickup";
+  if (!s.found) {
+    // No win with slack: the fastest there is, so the report shows how narrow.
+    o.robust = false;
+    auto tight = searchInChild(src, o);
+    if (tight.found) {
+      notes.push_back(std::string("no win ") + what + " with the slack of the stage's floors; the fastest without it");
+      tight.candidates += s.candidates;
+      s = tight;
+    }
+  }
   if (!s.found) {
     notes.push_back(std::string("no win found ") + what + " (" + std::to_string(s.candidates) + " candidates" +
                     (s.exhausted ? ", every branch tried" : ", out of budget") + ")");
@@ -323,7 +336,7 @@ std::optional<player::Replay> find(const player::LevelSource& src, player::Goal 
 }
 
 Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optional<planFile::File>& stored,
-            bool searchAlways, const Budget& b) {
+            bool searchAlways, const Budget& b, bool sampleSearch = false) {
   Proof p;
   p.id = src.id;
   p.pickupLevel = pickupLevel;
@@ -361,6 +374,19 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
     p.file.basis = p.basis->seconds;
     if (p.searched || !p.file.par) p.file.par = planFile::parFor(p.basis->seconds);
   }
+  if (sampleSearch && !p.searched) {
+    // The search keeps working: it finds a win of its own (only reported).
+    Plan plan;
+    std::vector<std::string> notes;
+    if (auto r = find(src, player::Goal::basis, b, plan, notes)) {
+      char line[120];
+      std::snprintf(line, sizeof line, "the sample search won in %.3f s with %d launches", r->seconds, r->launches);
+      p.notes.push_back(line);
+    } else {
+      p.problems.push_back("the sample search found no win");
+      for (const auto& n : notes) p.notes.push_back(n);
+    }
+  }
   return p;
 }
 
@@ -377,6 +403,7 @@ std::string proofText(const Proof& p) {
   rep("basis", p.basis);
   rep("pickup", p.pickup);
   for (const auto& n : p.notes) out += "@note " + n + "\n";
+  for (const auto& n : p.problems) out += "@problem " + n + "\n";
   return out;
 }
 
@@ -391,6 +418,7 @@ Proof parseProof(int id, const std::string& text) {
     else if (line.rfind("@basis ", 0) == 0) basis += line.substr(7) + "\n";
     else if (line.rfind("@pickup ", 0) == 0) pickup += line.substr(8) + "\n";
     else if (line.rfind("@note ", 0) == 0) p.notes.push_back(line.substr(6));
+    else if (line.rfind("@problem ", 0) == 0) p.problems.push_back(line.substr(9));
     else fileText += line + "\n";
   }
   std::string why;
@@ -525,15 +553,6 @@ int cmdSearch(const Args& a) {
   }
   auto dataLoaded = src.text ? std::nullopt : loadData(a.data, why);
   const bool pickup = pickupLevelOf(a, src, dataLoaded ? &*dataLoaded : nullptr);
-  Budget b{a.jobs, a.budget, a.seconds, a.verbose};
-  Proof p = prove(src, pickup, std::nullopt, true, b);
-  std::optional<double> levelPar;
-  if (dataLoaded)
-    if (auto it = dataLoaded->levels.find(src.id); it != dataLoaded->levels.end())
-      levelPar = dataParsing::numberOf(it->second.time);
-  printProof(p, levelPar);
-  bool proved = p.basis && p.basis->won && (!pickup || (p.pickup && p.pickup->won));
-  if (!p.basis) std::printf("level %d: no winning plan found\n", src.id);
   // The window floors of the level's stage.
   int stage = a.stage >= 0 ? a.stage : 1;
   if (a.stage < 0 && dataLoaded) {
@@ -544,6 +563,15 @@ int cmdSearch(const Args& a) {
         break;
       }
   }
+  Budget b{a.jobs, a.budget, a.seconds, a.verbose, stage};
+  Proof p = prove(src, pickup, std::nullopt, true, b);
+  std::optional<double> levelPar;
+  if (dataLoaded)
+    if (auto it = dataLoaded->levels.find(src.id); it != dataLoaded->levels.end())
+      levelPar = dataParsing::numberOf(it->second.time);
+  printProof(p, levelPar);
+  bool proved = p.basis && p.basis->won && (!pickup || (p.pickup && p.pickup->won));
+  if (!p.basis) std::printf("level %d: no winning plan found\n", src.id);
   for (const auto* r : {p.basis ? &*p.basis : nullptr, p.pickup ? &*p.pickup : nullptr}) {
     if (!r || !r->won) continue;
     if (r->windowDegrees >= 0 && r->windowDegrees < report::angleFloor(stage)) {
@@ -605,7 +633,7 @@ int cmdReplay(const Args& a) {
 
 // The levels to prove, each in a child of its own, `jobs` at a time.
 std::vector<Proof> proveAll(const Args& a, const Data& d, const std::vector<int>& ids, bool searchAlways,
-                            const std::set<int>& sample) {
+                            const std::set<int>& sample, const std::map<int, int>& stageOf) {
   std::vector<Proof> proofs(ids.size());
   std::vector<Child> children(ids.size());
   size_t next = 0, done = 0;
@@ -618,8 +646,13 @@ std::vector<Proof> proveAll(const Args& a, const Data& d, const std::vector<int>
       const bool pickup = it != d.levels.end() && player::hasPickup(it->second.data);
       std::string why;
       auto stored = planFile::load(planFile::pathOf(a.plans, id), &why);
-      const bool fresh = searchAlways || sample.count(id);
-      children[next] = spawn([=] { return proofText(prove({id, std::nullopt}, pickup, stored, fresh, b)); });
+      const bool sampled = sample.count(id) > 0;
+      Budget mine = b;
+      if (auto st = stageOf.find(id); st != stageOf.end()) mine.stage = st->second;
+      // Played from the level text of the data folder (the built-in one
+      // when that is assets/data), so an edit is checked without a rebuild.
+      player::LevelSource src{id, it != d.levels.end() ? std::optional<LevelRecord>(it->second) : std::nullopt};
+      children[next] = spawn([=] { return proofText(prove(src, pickup, stored, searchAlways, mine, sampled)); });
       running.push_back(next++);
     }
     // Wait for the first of the running to finish.
@@ -671,21 +704,24 @@ int cmdCheck(const Args& a, bool refresh) {
     for (const auto& r : rows)
       if (seen.insert({r.stage, r.run}).second) sample.insert(r.id);
   }
-  const auto proofs = proveAll(a, *d, ids, refresh, sample);
+  std::map<int, int> stageOf;
+  for (const auto& r : rows) stageOf.emplace(r.id, r.stage);
+  const auto proofs = proveAll(a, *d, ids, refresh, sample, stageOf);
   std::map<int, const Proof*> byId;
   for (const auto& p : proofs) byId[p.id] = &p;
 
   int failures = 0;
   for (auto& r : rows) {
-    auto it = byId.find(r.id);
-    if (it == byId.end()) continue;
-    const Proof& p = *it->second;
     auto lit = d->levels.find(r.id);
     r.pickupLevel = lit != d->levels.end() && player::hasPickup(lit->second.data);
     if (lit != d->levels.end()) r.par = dataParsing::numberOf(lit->second.time);
+  }
+  for (auto& r : rows) {
+    auto it = byId.find(r.id);
+    if (it == byId.end()) continue;
+    const Proof& p = *it->second;
     r.problems.insert(r.problems.end(), p.problems.begin(), p.problems.end());
     r.notes = p.notes;
-    if (sample.count(r.id)) r.notes.push_back("searched as the run's sample");
     if (p.basis && p.basis->won) {
       r.m = {true, p.basis->seconds, p.basis->launches, p.basis->windowDegrees, p.basis->windowFrames};
     } else {
@@ -720,9 +756,18 @@ int cmdCheck(const Args& a, bool refresh) {
   }
   std::printf("The headless player's report (levelplayer %s)\n", refresh ? "refresh" : "check");
   for (const auto& s : skipped) std::printf("%s\n", s.c_str());
-  std::printf("%s", report::rowsText(rows).c_str());
-  std::vector<std::string> whole = report::pickupProblems(rows);
-  for (const auto& o : report::orderProblems(rows)) whole.push_back(o);
+  std::vector<std::string> whole;
+  if (a.ids.empty()) {
+    std::printf("%s", report::rowsText(rows).c_str());
+    whole = report::pickupProblems(rows);
+    for (const auto& o : report::orderProblems(rows)) whole.push_back(o);
+  } else {
+    std::vector<report::Row> some;
+    for (const auto& r : rows)
+      if (byId.count(r.id)) some.push_back(r);
+    std::printf("%s", report::rowsText(some).c_str());
+    std::printf("(the levels named only: the orders over runs and stages need them all)\n");
+  }
   for (const auto& w : whole) std::printf("FAIL %s\n", w.c_str());
   failures += int(whole.size());
   if (failures) {

@@ -43,8 +43,14 @@ constexpr int kMaxClockFrames = 240;       // from getting home to the level end
 constexpr int kPathEvery = 6;
 constexpr double kPi = 3.14159265358979323846;
 // Waiting times tried before a launch on a level where something moves.
-constexpr int kWaits[] = {0, 6, 12, 20, 30, 42, 56, 72, 90, 110, 135, 165, 200};
-constexpr int kKeys = 4096;  // record positions kept apart in the arrival table
+constexpr int kWaits[] = {0, 10, 22, 38, 60, 90, 130};
+// No flight is faster than this (px a frame: the fastest chained tap off a
+// moving object), so a branch this far from home cannot beat the best win.
+constexpr double kFastestPxPerFrame = 16;
+constexpr double kHomeReach = 80;
+constexpr int kKeys = 1024;   // record positions kept apart in the arrival table
+constexpr int kSpots = 32;    // and where along the object the hero holds it,
+constexpr double kSpotPx = 24;  // in steps of this many px
 constexpr int kMaxPlan = 64;
 
 // ---- the game in this process -------------------------------------------------------
@@ -87,6 +93,15 @@ int heldKey() {
   auto held = hero ? hero->grabbedObject.lock() : nullptr;
   if (!held) return 0;
   return held->index > 0 && held->index < kKeys ? held->index : kKeys - 1;
+}
+// Where along the held object the hero holds it (its own x axis), in steps.
+int heldSpot() {
+  auto hero = playDriver::activeHero();
+  auto held = hero ? hero->grabbedObject.lock() : nullptr;
+  if (!held) return 0;
+  const double r = held->rotation() * kPi / 180;
+  const double along = (hero->x() - held->x()) * std::cos(r) + (hero->y() - held->y()) * std::sin(r);
+  return std::clamp(int(std::floor(along / kSpotPx)) + kSpots / 2, 0, kSpots - 1);
 }
 bool pickupTaken() { return gameVars.gotGameboy.value_or(0) > g.pickupsAtStart; }
 
@@ -217,7 +232,8 @@ bool perform(const Launch& l) {
 
 struct Flight {
   State end = State::died;
-  int key = 0;  // the record position caught
+  int key = 0;   // the record position caught
+  int spot = 0;  // where along it
   int frame = 0;
   bool pickup = false;
   double seconds = 0;
@@ -239,6 +255,7 @@ Flight flyOut(int heldBefore) {
   f.pickup = pickupTaken();
   if (s == State::holding) {
     f.key = heldKey();
+    f.spot = heldSpot();
     f.distance = distanceHome();
   }
   if (s == State::won) f.seconds = levelSeconds();
@@ -364,7 +381,8 @@ void measureWindows(const Launch& l, int& degrees, int& frames) {
 struct Shared {
   int bestWin;
   long candidates;
-  int arrival[2][kKeys];
+  long nodes;
+  int arrival[2][kKeys * kSpots];
   int planLength;
   Launch plan[kMaxPlan];
   double seconds;
@@ -420,6 +438,82 @@ struct Search {
     return out;
   }
 
+  static bool sameCatch(const Flight& a, const Flight& b) {
+    return a.end == b.end && a.pickup == b.pickup && (a.end != State::holding || a.key == b.key);
+  }
+
+  // Whether a launch keeps its catch when aimed up to half the angle floor
+  // either way, degree by degree, and released up to the frame floor later,
+  // frame by frame: the window the replay measures then meets the floors.
+  bool robust(const Launch& l, const Flight& f) {
+    if (!o.robust) return true;
+    std::vector<Launch> variants;
+    const int da = (o.angleFloor + 1) / 2, df = std::max(1, o.frameFloor - 1);
+    if (!l.tap)
+      for (int k = 1; k <= da; ++k)
+        for (int sign : {-1, 1}) variants.push_back(dragAlong(l.frame, angleOf(l) + sign * k));
+    for (int k = 1; k <= df; ++k) {
+      Launch v = l;
+      v.frame += k;
+      variants.push_back(v);
+    }
+    sh->candidates += long(variants.size());
+    for (const auto& g : forkAll<Flight>(variants, o.jobs, tryLaunch))
+      if (!sameCatch(g, f)) return false;
+    return true;
+  }
+
+  // Of the candidates tried at one moment, one per distinct catch (the
+  // object, where along it, the pickup; or home): the one in the middle of
+  // the widest run of neighbouring angles that catch the same object, and
+  // that proves robust.
+  std::vector<std::pair<size_t, Flight>> choose(const std::vector<Launch>& cands, const std::vector<Flight>& flights) {
+    const auto view = playDriver::readLevel();
+    const double f0 = playDriver::facing(view);
+    std::vector<size_t> drags;
+    for (size_t i = 0; i < cands.size(); ++i)
+      if (!cands[i].tap) drags.push_back(i);
+    std::sort(drags.begin(), drags.end(), [&](size_t a, size_t b) {
+      return playDriver::angleDiff(angleOf(cands[a]), f0) < playDriver::angleDiff(angleOf(cands[b]), f0);
+    });
+    std::vector<int> central(cands.size(), 0);
+    for (size_t k = 0; k < drags.size(); ++k) {
+      int left = 0, right = 0;
+      while (k > size_t(left) && sameCatch(flights[drags[k - left - 1]], flights[drags[k]])) ++left;
+      while (k + right + 1 < drags.size() && sameCatch(flights[drags[k + right + 1]], flights[drags[k]])) ++right;
+      central[drags[k]] = std::min(left, right);
+    }
+    struct Group {
+      Flight f;
+      std::vector<size_t> members;
+    };
+    std::vector<Group> groups;
+    for (size_t i = 0; i < cands.size(); ++i) {
+      const Flight& f = flights[i];
+      if (f.end == State::died || (f.end == State::holding && !counts(f))) continue;
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) {
+        return sameCatch(x.f, f) && (f.end != State::holding || x.f.spot == f.spot);
+      });
+      if (g == groups.end()) groups.push_back({f, {i}});
+      else g->members.push_back(i);
+    }
+    std::vector<std::pair<size_t, Flight>> out;
+    for (auto& g : groups) {
+      std::sort(g.members.begin(), g.members.end(), [&](size_t a, size_t b) {
+        if (central[a] != central[b]) return central[a] > central[b];
+        return flights[a].frame < flights[b].frame;
+      });
+      for (size_t t = 0; t < g.members.size() && t < 3; ++t) {
+        const size_t i = g.members[t];
+        if (robust(cands[i], flights[i])) {
+          out.push_back({i, flights[i]});
+          break;
+        }
+      }
+    }
+    return out;
+  }
+
   void recordWin(const std::vector<Launch>& prefix, const Launch& last, const Flight& f) {
     if (f.frame >= sh->bestWin || prefix.size() + 1 > size_t(kMaxPlan)) return;
     sh->bestWin = f.frame;
@@ -430,14 +524,21 @@ struct Search {
     if (o.verbose) std::fprintf(stderr, "levelplayer: a win at frame %d (%.3f s), %zu launches\n", f.frame, f.seconds, prefix.size() + 1);
   }
 
+  // The earliest frame a branch at `frame`, `distance` px from home, could
+  // get there.
+  static int soonestHome(int frame, double distance) {
+    return frame + int(std::max(0.0, distance - kHomeReach) / kFastestPxPerFrame);
+  }
+
   // A decision point: the hero holds something at this frame.
   void node(std::vector<Launch>& prefix) {
     const int t0 = g.frame;
+    ++sh->nodes;
     if (int(prefix.size()) >= o.maxLaunches) return;
     for (int wait : kWaits) {
       if (!g.moving && wait > 0) break;
       const int begin = t0 + wait;
-      if (begin + playDriver::kTapLeadFrames >= sh->bestWin || outOfBudget()) return;
+      if (soonestHome(begin + playDriver::kTapLeadFrames, distanceHome()) >= sh->bestWin || outOfBudget()) return;
       while (g.frame < begin && state() == State::holding) stepOne();
       if (state() != State::holding) return;
       const auto cands = candidates(begin);
@@ -448,20 +549,15 @@ struct Search {
         Flight f;
       };
       std::vector<Next> next;
-      for (size_t i = 0; i < cands.size(); ++i) {
-        const Flight& f = flights[i];
-        if (wins(f)) recordWin(prefix, cands[i], f);
-        if (f.end != State::holding || !counts(f) || f.frame >= sh->bestWin) continue;
-        auto same = std::find_if(next.begin(), next.end(), [&](const Next& n) {
-          return n.f.key == f.key && n.f.pickup == f.pickup;
-        });
-        if (same == next.end()) next.push_back({i, f});
-        else if (f.frame < same->f.frame) *same = {i, f};
+      for (const auto& n : choose(cands, flights)) {
+        if (wins(n.second)) recordWin(prefix, cands[n.first], n.second);
+        const Flight& f = n.second;
+        if (f.end == State::holding && counts(f) && f.frame < sh->bestWin) next.push_back({n.first, f});
       }
       std::sort(next.begin(), next.end(), [](const Next& a, const Next& b) { return a.f.distance < b.f.distance; });
       for (const auto& n : next) {
-        int& arrived = sh->arrival[n.f.pickup ? 1 : 0][n.f.key];
-        if (arrived <= n.f.frame || n.f.frame >= sh->bestWin || outOfBudget()) continue;
+        int& arrived = sh->arrival[n.f.pickup ? 1 : 0][n.f.key * kSpots + n.f.spot];
+        if (arrived <= n.f.frame || soonestHome(n.f.frame, n.f.distance) >= sh->bestWin || outOfBudget()) continue;
         arrived = n.f.frame;
         std::fflush(nullptr);
         const pid_t pid = ::fork();
@@ -565,6 +661,7 @@ SearchResult search(const LevelSource& level, const SearchOptions& options) {
   sh = static_cast<Shared*>(mem);
   sh->bestWin = 1 << 30;
   sh->candidates = 0;
+  sh->nodes = 0;
   sh->planLength = 0;
   sh->stopped = false;
   for (auto& row : sh->arrival)
@@ -585,6 +682,10 @@ SearchResult search(const LevelSource& level, const SearchOptions& options) {
   }
   result.candidates = sh->candidates;
   result.exhausted = !sh->stopped;
+  if (options.verbose)
+    std::fprintf(stderr, "levelplayer: %ld candidates, %ld decision points, %.1f s%s\n", sh->candidates, sh->nodes,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - s.started).count(),
+                 sh->stopped ? ", out of budget" : "");
   if (sh->bestWin < (1 << 30)) {
     result.found = true;
     result.frame = sh->bestWin;

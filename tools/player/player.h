@@ -73,7 +73,12 @@ struct SearchOptions {
   long maxCandidates = 60000; // candidates tried in all, over the whole search
   double maxSeconds = 600;    // wall time
   int maxLaunches = 24;
-  int angleStep = 5;
+  int angleStep = 8;
+  // Keep only launches with slack: a catch counts when the launch aimed
+  // half the angle floor either way and released up to the frame floor
+  // later catches the same (the stage's floors, report.h).
+  bool robust = true;
+  int angleFloor = 6, frameFloor = 6;
   bool verbose = false;
 };
 struct SearchResult {

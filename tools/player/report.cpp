@@ -96,6 +96,7 @@ void introductions(std::vector<Row>& rows, const std::map<int, ObjectList>& leve
   for (auto& row : rows) {
     auto it = levels.find(row.id);
     row.families = it == levels.end() ? std::set<std::string>{} : familiesOf(it->second);
+    if (row.stage == 0) continue;  // the tutorial stands outside the plan: it shows, it does not introduce
     std::vector<std::string> fresh;
     for (const auto& f : row.families)
       if (!seen.count(f)) fresh.push_back(f);

@@ -63,7 +63,8 @@ std::vector<Row> playOrder(const WorldRunData& world, const std::vector<int>& tu
                            std::vector<std::string>& skipped);
 
 // Fills newFamily in play order and adds a problem to a level that brings
-// more than one new family.
+// more than one new family. The introduction plan starts at stage 1 run 1:
+// the tutorial's levels get their families but introduce none.
 void introductions(std::vector<Row>& rows, const std::map<int, ObjectList>& levels);
 
 // Problems of the whole: the pickup rule per run, and the orders of
