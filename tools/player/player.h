@@ -16,13 +16,21 @@
 // none. Every plan found is proved afterwards by a replay in a fresh
 // process, so a search can never store a plan that only wins in a fork.
 //
-// What the search keeps: per object caught (by its record position) and
-// pickup state, the earliest frame any branch caught it (shared memory
-// across the processes); a branch that catches it later goes no further,
-// and no branch goes on past the best win found. Candidates at a decision
-// point: a tap, and drags over the valid cone every kAngleStep degrees plus
-// one straight at every object and the end point inside it; on a level
-// where something moves, each of these after waiting each of kWaits frames.
+// What the search keeps: per object caught (by its record position), where
+// along it the hero holds it (24 px steps) and the pickup state, the
+// earliest frame any branch got there (shared memory across the
+// processes); a branch that gets there later goes no further, nor one that
+// could not get home before the best win found even at the fastest flight.
+// Candidates at a decision point: a tap, and drags over the valid cone every
+// angleStep degrees plus one straight at every object, the pickup and the
+// end point inside it; on a level where something moves, each of these after
+// each of the waiting times of kWaits. Of the candidates that catch the same,
+// the one in the middle of the widest run of angles is kept, and only when it
+// has slack: aimed up to half the stage's angle floor either way and
+// released up to its frame floor later, it still catches the same. A level
+// with no win of that kind is searched again without the slack, so that its
+// report shows how narrow its fastest win is. The search goes depth first,
+// nearest home first.
 #pragma once
 #include <optional>
 #include <string>

@@ -13,6 +13,7 @@ struct StageStats {
   int n = 0;
   double par = 0, launches = 0, difficulty = 0;
   std::vector<std::string> families;
+  std::map<int, std::pair<double, int>> columns;  // column (6: the bonus run) -> difficulty sum, levels
 };
 
 }  // namespace
@@ -203,6 +204,11 @@ std::string rowsText(const std::vector<Row>& rows) {
     s.launches += r.m.launches;
     s.difficulty += r.m.won ? difficulty(r.m) : 0;
     if (!r.newFamily.empty()) s.families.push_back(r.newFamily);
+    if (r.m.won && r.stage > 0) {
+      auto& c = s.columns[(std::min(r.run, 11) + 1) / 2];
+      c.first += difficulty(r.m);
+      ++c.second;
+    }
   }
   for (const auto& [stage, s] : stats) {
     std::string fams;
@@ -211,6 +217,14 @@ std::string rowsText(const std::vector<Row>& rows) {
                   stage == 0 ? "tutorial" : ("stage " + std::to_string(stage)).c_str(), s.n, s.par / s.n,
                   s.launches / s.n, s.difficulty / s.n, fams.empty() ? "none" : fams.c_str());
     out += b;
+    if (!s.columns.empty()) {
+      out += "  mean difficulty by column:";
+      for (const auto& [c, v] : s.columns) {
+        std::snprintf(b, sizeof b, " %s%.2f", c == 6 ? "bonus " : "", v.first / v.second);
+        out += b;
+      }
+      out += "\n";
+    }
   }
   return out;
 }
