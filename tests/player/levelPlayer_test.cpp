@@ -112,3 +112,39 @@ TEST_F(LevelPlayer, AnEditedLevelWhosePlanLosesIsFoundAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(LevelPlayer, WritingAPlanPutsItsParIntoTheLevelTextAndNothingElse) {
+  const std::string data = plans_ + "/data";
+  fs::create_directories(data);
+  for (const char* f : {"levelData.json", "worldData.json", "runData.json"})
+    fs::copy_file(std::string(TUMBIT_SOURCE_DIR) + "/assets/data/" + f, data + "/" + f);
+  // An authored par the rule would not give, so the rewrite shows.
+  std::string before = readAll(data + "/levelData.json");
+  const std::regex head("\n \\[11,([0-9.]+),");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(before, m, head));
+  before.replace(size_t(m.position(1)), size_t(m.length(1)), "42");
+  std::ofstream(data + "/levelData.json") << before;
+
+  const Outcome r = levelplayer("search 11 --jobs 4 --write --data " + data + " --plans " + plans_);
+  ASSERT_EQ(r.exit, 0) << r.out;
+  auto file = planFile::load(planFile::pathOf(plans_, 11));
+  ASSERT_TRUE(file && file->par && file->basis);
+  EXPECT_DOUBLE_EQ(*file->par, planFile::parFor(*file->basis));
+  const std::string after = readAll(data + "/levelData.json");
+  ASSERT_TRUE(std::regex_search(after, m, head));
+  EXPECT_EQ(m[1].str(), planFile::parText(*file->par));
+  // Every other line stays as it was.
+  std::string expected = before;
+  expected.replace(expected.find("\n [11,42,"), 9, "\n [11," + planFile::parText(*file->par) + ",");
+  EXPECT_EQ(after, expected);
+}
+
+}  // namespace

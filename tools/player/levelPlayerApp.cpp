@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -297,8 +298,10 @@ struct Budget {
 };
 
 // Searches one goal, then proves the plan in a fresh process.
+// `withSlack` false: any win, the fastest found (the sample search of the
+// check, which only shows that the search still finds one).
 std::optional<player::Replay> find(const player::LevelSource& src, player::Goal goal, const Budget& b, Plan& plan,
-                                   std::vector<std::string>& notes) {
+                                   std::vector<std::string>& notes, bool withSlack = true) {
   player::SearchOptions o;
   o.goal = goal;
   o.jobs = b.jobs;
@@ -307,9 +310,10 @@ std::optional<player::Replay> find(const player::LevelSource& src, player::Goal 
   o.verbose = b.verbose;
   o.angleFloor = report::angleFloor(b.stage);
   o.frameFloor = report::frameFloor(b.stage);
+  o.robust = withSlack;
   auto s = searchInChild(src, o);
   const char* what = goal == player::Goal::basis ? "without the pickup" : "with the pickup";
-  if (!s.found) {
+  if (!s.found && withSlack) {
     // No win with slack: the fastest there is, so the report shows how narrow.
     o.robust = false;
     auto tight = searchInChild(src, o);
@@ -378,7 +382,7 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
     // The search keeps working: it finds a win of its own (only reported).
     Plan plan;
     std::vector<std::string> notes;
-    if (auto r = find(src, player::Goal::basis, b, plan, notes)) {
+    if (auto r = find(src, player::Goal::basis, b, plan, notes, false)) {
       char line[120];
       std::snprintf(line, sizeof line, "the sample search won in %.3f s with %d launches", r->seconds, r->launches);
       p.notes.push_back(line);
@@ -566,9 +570,12 @@ int cmdSearch(const Args& a) {
   Budget b{a.jobs, a.budget, a.seconds, a.verbose, stage};
   Proof p = prove(src, pickup, std::nullopt, true, b);
   std::optional<double> levelPar;
-  if (dataLoaded)
+  if (src.text) {
+    levelPar = dataParsing::numberOf(src.text->time);
+  } else if (dataLoaded) {
     if (auto it = dataLoaded->levels.find(src.id); it != dataLoaded->levels.end())
       levelPar = dataParsing::numberOf(it->second.time);
+  }
   printProof(p, levelPar);
   bool proved = p.basis && p.basis->won && (!pickup || (p.pickup && p.pickup->won));
   if (!p.basis) std::printf("level %d: no winning plan found\n", src.id);
@@ -592,7 +599,11 @@ int cmdSearch(const Args& a) {
       return 1;
     }
     std::printf("wrote %s\n", path.c_str());
-    if (!src.text) {
+    // The par goes into the data folder's level text when that is the level
+    // played (the built-in data, or --text naming that very file).
+    std::error_code ec;
+    const bool ownText = !src.text || std::filesystem::equivalent(a.text, a.data + "/levelData.json", ec);
+    if (ownText) {
       if (!writePar(a.data, src.id, *p.file.par, why)) {
         std::fprintf(stderr, "levelplayer: %s\n", why.c_str());
         return 1;

@@ -13,7 +13,8 @@
 //       prints the level's row. --text plays the level from a level text
 //       (one row as levelData.json holds it, or a whole levelData.json) in
 //       place of the built-in one. --write stores <plans>/<id>.txt and
-//       writes the par (the rule of planFile.h) into <data>/levelData.json.
+//       writes the par (the rule of planFile.h) into <data>/levelData.json
+//       (not for a --text other than that file).
 //       It fails when no win is found, or a window is below the floor of the
 //       level's stage (--stage; the tutorial is 0, a level text stage 1).
 //   levelplayer replay <id> [--plan FILE | --plans DIR] [--which basis|pickup]

@@ -159,7 +159,8 @@ bool boot(const LevelSource& level, std::string& why) {
                              gameVars.levelData[level.id] = *level.text;
                              entry->data = level.text->data;
                            }
-                           gameLogic.initRun({level.id}, false, false);
+                           // Through a copy: a hook may replace itself.
+                           if (auto initRun = gameLogic.initRun) initRun({level.id}, false, false);
                            engine::scenes::gotoScene(gameplay::kSceneName);
                          }});
   auto parsed = game::parseOptions({"--headless", "--fps", "60", "--seed", "7", "--documents", g.docs, "--scene", kScene});
