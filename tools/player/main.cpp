@@ -1,6 +1,9 @@
 // levelplayer: the game's headless player. It plays a built-in level (or a
 // level text) in the real program on the none back-end, searches for plans
 // that win it, replays stored plans, and checks every level the runs list.
+// The search forks the process at every moment the hero can act rather
+// than replaying the level from its start (player.h says why), and proves
+// every plan it keeps by a replay in a fresh process.
 // How it plays and searches: player.h. The plan files: planFile.h. The
 // report and the checks over the runs: report.h. tools/player/README.md has
 // the same commands with examples.
