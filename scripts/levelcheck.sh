@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The headless player's check of every level the runs list (tools/player/README.md):
+# levelplayer built without sanitizers in its own folder (build-player), a contact
+# sheet per run drawn, then every stored plan replayed, the par bounds, windows,
+# pickups and difficulty orders checked, one level per run searched afresh (within
+# a budget of candidates, not of time, so a loaded machine gives the same answer),
+# and the report printed.
+#   scripts/levelcheck.sh [levelplayer check options]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+# GCC 12 at -O2 takes the input queue's variant for uninitialised (a false
+# positive the Debug test build never sees); it is not this check's business.
+cmake -S . -B build-player -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBIT_TESTS=OFF -DTUMBIT_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
+cmake --build build-player -j "$jobs" --target levelplayer
+# A contact sheet per run with the plans' paths, to look at (build-player/player_sheets).
+cmake --build build-player --target player_sheets >/dev/null
+export SDL_AUDIODRIVER=dummy
+exec ./build-player/tools/player/levelplayer check --jobs "$jobs" --search-sample --budget 20000 "$@"
