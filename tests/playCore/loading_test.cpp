@@ -407,9 +407,11 @@ TEST_F(ExportTest, ASavedFileSaysSoAndAFolderThatCannotBeWrittenSaysWhy) {
     engine::storage::setDocumentsDirectory(folder);
     EXPECT_FALSE(dataExport::saveFile(json::array(), "levelData.json"));
     ASSERT_EQ(harness.logCount("File error: "), 1);
-    for (const auto& line : harness.logLines())
-      if (line.find("File error: ") != std::string::npos)
+    for (const auto& line : harness.logLines()) {
+      if (line.find("File error: ") != std::string::npos) {
         EXPECT_GT(line.size(), std::string("File error: levelData.json: ").size()) << "a reason follows: " << line;
+      }
+    }
     EXPECT_EQ(harness.logCount("File saved"), 0);
   }
   engine::storage::setDocumentsDirectory(base);
