@@ -16,7 +16,13 @@
 //   - every linkedTo position lies inside its level;
 //   - a level that holds a warp holds at least two;
 //   - every homing launcher stands at rotation 90;
-//   - every level a developer run lists exists.
+//   - every level a developer run lists exists;
+//   - and the authoring rules, on every played level: a minecart has
+//     waypoints; no warp, rocket or drifter touches another body at the
+//     start; a Veskel craft has the end point ahead of it along +x; the hero
+//     starts within grab reach of something it can hold, or with a start
+//     velocity aimed at it; links name only objects that take links (the
+//     triggered on/off blocks and the camera weights).
 #pragma once
 #include <string>
 #include <string_view>

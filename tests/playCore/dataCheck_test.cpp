@@ -137,12 +137,87 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
          t.objectsOf(21)[1][7] = route;
        },
        "level 21: too large: object 2 has 1001 waypoints"},
+      // The authoring rules, on played levels (12: platforms at (0, 0),
+      // (170, -110), (340, 0), the end point at (520, -120)).
+      {"a minecart without waypoints",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"longMinecart", 0, 700, 300})); },
+       "level 12 object 6: a minecart without waypoints never moves"},
+      {"a link to a plain platform",
+       [](DataCheckTest& t) {
+         auto& p = t.objectsOf(12)[1];
+         while (p.size() < 9) p.push_back(nullptr);
+         p.push_back(json::array({3}));
+       },
+       "level 12 object 2: linked to object 3 (\"longPlatform\"), which takes no links"},
+      {"a Veskel craft with the end point behind it",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"veskel", 0, 900, -120})); },
+       "the end point lies behind it"},
+      {"a warp over a platform",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"warp", 0, 200, -100}));
+         t.objectsOf(12).push_back(json::array({"warp", 0, 900, 600}));
+       },
+       "level 12 object 6: the warp touches object 3 (\"longPlatform\")"},
+      {"a rocket on a spike",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"spikey02", 0, 700, 300}));
+         t.objectsOf(12).push_back(json::array({"rocket", 90, 700, 330}));
+       },
+       "level 12 object 7: the rocket touches object 6"},
+      {"a drifter against a platform's end",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"drifter", 0, 375, 20})); },
+       "level 12 object 6: the drifter touches object 4"},
+      {"the hero floating free",
+       [](DataCheckTest& t) { t.objectsOf(13)[0] = json::array({"player1", 0, 0, -300, 0, 0, 0}); },
+       "level 13: the hero starts out of reach"},
+      {"the hero flying past everything",
+       [](DataCheckTest& t) { t.objectsOf(13)[0] = json::array({"player1", 0, 0, -300, 0, -200, 0}); },
+       "level 13: the hero starts out of reach"},
   };
   for (const auto& c : cases) {
     SetUp();
     c.breakIt(*this);
     auto p = problems();
     EXPECT_TRUE(mentions(p, c.expected)) << c.name << ":\n" << joined(p);
+  }
+}
+
+TEST_F(DataCheckTest, TheAuthoringRulesLetDesignedLayoutsThrough) {
+  struct Case {
+    const char* name;
+    std::function<void(DataCheckTest&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"the hero flying at its first catch",
+       [](DataCheckTest& t) { t.objectsOf(12)[0] = json::array({"player1", 0, 0, -300, 0, 250, 0}); }},
+      {"a rocket and a drifter a hair clear of a platform",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"rocket", 0, 170, -136}));
+         t.objectsOf(12).push_back(json::array({"drifter", 0, 255, -110}));
+       }},
+      {"two warps in open space",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"warp", 0, 170, -200}));
+         t.objectsOf(12).push_back(json::array({"warp", 0, 800, -200}));
+       }},
+      {"a platform linked to a triggered block and a camera weight",
+       [](DataCheckTest& t) {
+         auto& o = t.objectsOf(12);
+         o.push_back(json::array({"onTrigger", 0, 700, -300}));
+         o.push_back(json::array({"cameraWeight50", 0, 700, -500}));
+         auto& p = o[1];
+         while (p.size() < 9) p.push_back(nullptr);
+         p.push_back(json::array({6, 7}));
+       }},
+      {"a Veskel craft with the end point ahead", [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"veskel", 0, 300, -300}));
+       }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.edit(*this);
+    auto p = problems();
+    EXPECT_TRUE(p.empty()) << c.name << ":\n" << joined(p);
   }
 }
 
