@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
@@ -336,6 +337,129 @@ std::vector<std::string> check(std::string_view worldText, std::string_view runT
     if (run.data)
       for (int id : run.data->data)
         if (!levels.count(id)) out.push_back("run " + run.id + ": lists " + levelName(id) + ", which does not exist");
+  return out;
+}
+
+namespace {
+
+// The tab-separated lines of a table, comments and blank lines left out.
+std::vector<std::vector<std::string>> tableRows(std::string_view text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream cs(line);
+    while (std::getline(cs, cell, '\t')) cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> checkIntroductions(std::string_view worldText, std::string_view levelText,
+                                            std::string_view familiesText, std::string_view introductionsText) {
+  std::vector<std::string> out;
+  auto worldRows = engine::storage::decodeJson(worldText);
+  auto levelRows = engine::storage::decodeJson(levelText);
+  if (!worldRows || !levelRows) {
+    out.push_back("introductions: the world or level text is not JSON");
+    return out;
+  }
+  std::map<std::string, std::string> familyOf;
+  std::set<std::string> families;
+  for (const auto& row : tableRows(familiesText)) {
+    if (row.size() < 2 || row[1].empty()) {
+      out.push_back("families: a line without a family");
+      continue;
+    }
+    if (!objectKinds::find(row[0])) out.push_back("families: \"" + row[0] + "\" is no kind of the catalogue");
+    familyOf[row[0]] = row[1];
+    families.insert(row[1]);
+  }
+  for (const auto& k : objectKinds::all())
+    if (!familyOf.count(std::string(k.name))) out.push_back("families: kind \"" + std::string(k.name) + "\" has no family");
+
+  struct Planned {
+    std::string run;
+    int level = 0;
+  };
+  std::map<std::string, Planned> plan;
+  for (const auto& row : tableRows(introductionsText)) {
+    if (row.size() < 4) {
+      out.push_back("introductions: a line without its four columns (family, run, level, why)");
+      continue;
+    }
+    if (!families.count(row[0])) out.push_back("introductions: \"" + row[0] + "\" is no family");
+    if (plan.count(row[0])) out.push_back("introductions: " + row[0] + " is listed twice");
+    plan[row[0]] = {row[1], std::atoi(row[2].c_str())};
+  }
+
+  ParseReport wr, lr;
+  WorldRunData stages = parseWorldData::parse(*worldRows, &wr);
+  std::map<int, LevelRecord> levels = dataParsing::parseLevels(*levelRows, &lr);
+  std::set<std::string> seen;
+  std::map<std::string, std::string> firstAt;  // family -> "S:R level N"
+  for (int s = 1; s <= kStages; ++s) {
+    auto st = stages.find(s);
+    if (st == stages.end()) continue;
+    std::vector<int> order;
+    for (int r = 1; r <= kRunsPerStage - 1; ++r) order.push_back(r);
+    order.push_back(kRunsPerStage);
+    for (int r : order) {
+      auto rt = st->second.find(r);
+      if (rt == st->second.end()) continue;
+      const std::vector<int>& ids = rt->second.data;
+      const bool filler = std::all_of(ids.begin(), ids.end(), [](int id) { return id == parseWorldData::kFillerLevel; });
+      const std::string run = std::to_string(s) + ":" + std::to_string(r);
+      int pickups = 0;
+      for (int id : ids) {
+        auto lv = levels.find(id);
+        if (lv == levels.end()) continue;
+        std::set<std::string> here;
+        for (const ObjectRecord& o : lv->second.data) {
+          auto f = familyOf.find(o.kind);
+          if (f != familyOf.end()) here.insert(f->second);
+          if (o.kind == "gameboy" && !filler) ++pickups;
+        }
+        std::vector<std::string> fresh;
+        for (const auto& f : here)
+          if (!seen.count(f)) fresh.push_back(f);
+        int counted = 0;
+        for (const auto& f : fresh) {
+          seen.insert(f);
+          firstAt[f] = run + " level " + std::to_string(id);
+          if (f != "hero" && f != "endPoint") ++counted;
+          auto p = plan.find(f);
+          if (p == plan.end())
+            out.push_back("level " + std::to_string(id) + " (" + run + "): brings " + f + ", which the plan does not list");
+          else if (p->second.level != id || p->second.run != run)
+            out.push_back("level " + std::to_string(id) + " (" + run + "): brings " + f + ", which the plan puts at " +
+                          p->second.run + " level " + std::to_string(p->second.level));
+        }
+        if (counted > 1) {
+          std::string names;
+          for (const auto& f : fresh)
+            if (f != "hero" && f != "endPoint") names += (names.empty() ? "" : ", ") + f;
+          out.push_back("level " + std::to_string(id) + " (" + run + "): brings " + std::to_string(counted) +
+                        " new families at once (" + names + ")");
+        }
+      }
+      if (filler) continue;
+      const int want = r == kRunsPerStage ? 0 : 1;
+      if (pickups != want)
+        out.push_back("stage " + std::to_string(s) + " run " + std::to_string(r) + ": " + std::to_string(pickups) +
+                      " pickups (" + std::to_string(want) + " wanted)");
+    }
+  }
+  for (const auto& [f, p] : plan)
+    if (!seen.count(f))
+      out.push_back("introductions: " + f + " is planned at " + p.run + " level " + std::to_string(p.level) +
+                    ", but no level in play order holds it");
   return out;
 }
 

@@ -34,6 +34,18 @@ namespace dataCheck {
 // no end point"); empty when all hold.
 std::vector<std::string> check(std::string_view worldText, std::string_view runText, std::string_view levelText);
 
+// The introduction plan against the world and level texts: familiesText
+// gives every catalogue kind its family ("kind<TAB>family" lines),
+// introductionsText says where each family first appears ("family<TAB>S:R
+// <TAB>level id<TAB>why"); '#' starts a comment line. In play order (stage 1
+// run 1 onward, each bonus run after its stage's run 10) a level brings at
+// most one family no earlier level had, besides the hero and the end point
+// every level holds, and each family's first level is the one its row names.
+// Also the pickup rule: one "gameboy" in each of runs 1 to 10 of a stage, none
+// in its bonus run (runs that list only the filler level are not checked).
+std::vector<std::string> checkIntroductions(std::string_view worldText, std::string_view levelText,
+                                            std::string_view familiesText, std::string_view introductionsText);
+
 // The colour scheme names a run may use: the colour schemes unit's level
 // schemes when it is part of the build, else the list kept here.
 const std::vector<std::string>& knownSchemes();

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
 #include "playCore/dataCheck.h"
 #include "playCore/dataParsing.h"
 #include "playCore/hardcodedData.h"
+#include "playCore/objectKinds.h"
 
 using nlohmann::json;
 
@@ -225,6 +227,105 @@ TEST_F(DataCheckTest, TextsThatAreNotJsonAreReportedNotThrown) {
   auto p = dataCheck::check("[", "{}", "nonsense");
   EXPECT_TRUE(mentions(p, "world text: not JSON"));
   EXPECT_TRUE(mentions(p, "level text: not JSON"));
+}
+
+}  // namespace
+
+namespace {
+
+// A small world for the introduction plan: stage 1 with runs 1 and 11 of
+// five levels each (ids 1-5 and 6-10), every other run empty.
+struct PlanFixture {
+  json world = json::array();
+  json levels = json::array();
+  std::string families, plan;
+
+  PlanFixture() {
+    for (int s = 1; s <= 5; ++s)
+      for (int r = 1; r <= 11; ++r) {
+        std::string ids = "[]";
+        if (s == 1 && r == 1) ids = "[1,2,3,4,5]";
+        if (s == 1 && r == 11) ids = "[6,7,8,9,10]";
+        world.push_back({{"id", "1"}, {"world", std::to_string(s)}, {"level", std::to_string(r)},
+                         {"color", "redBlack01"}, {"name", "R"}, {"data", ids}});
+      }
+    world.push_back({{"id", "0"}});
+    for (int id = 1; id <= 11; ++id) level(id, {"longPlatform"});
+    levels.push_back(json::array({0, 0, 0}));
+    for (const auto& k : objectKinds::all()) {
+      std::string f(k.name);
+      if (f == "shortPlatform" || f == "longPlatform") f = "platform";
+      if (f == "player1") f = "hero";
+      if (f == "endPoint1") f = "endPoint";
+      families += std::string(k.name) + "\t" + f + "\n";
+    }
+    plan = "# family\trun\tlevel\twhy\nhero\t1:1\t1\tx\nendPoint\t1:1\t1\tx\nplatform\t1:1\t1\tx\n";
+    plan += "gameboy\t1:1\t2\tx\nspinner\t1:1\t3\tx\n";
+    level(2, {"longPlatform", "gameboy"});
+    level(3, {"shortPlatform", "spinner"});
+  }
+  // Level id holds the hero, the given kinds and the end point.
+  void level(int id, std::vector<std::string> kinds) {
+    json objects = json::array({json::array({"player1", 0, 0, -18})});
+    for (const auto& k : kinds) objects.push_back(json::array({k, 0, 0, 0}));
+    objects.push_back(json::array({"endPoint1", 0, 200, -100}));
+    json row = json::array({id, 5, -1, json::array({objects})});
+    if (size_t(id) <= levels.size())
+      levels[id - 1] = row;
+    else
+      levels.push_back(row);
+  }
+  std::vector<std::string> problems() const {
+    return dataCheck::checkIntroductions(engine::storage::encodeJson(world), engine::storage::encodeJson(levels),
+                                         families, plan);
+  }
+};
+
+TEST(IntroductionPlan, HoldsForAPlanThatMatchesThePlayOrder) {
+  engine::log::setEcho(false);
+  auto p = PlanFixture().problems();
+  EXPECT_TRUE(p.empty()) << joined(p);
+  engine::log::setEcho(true);
+}
+
+TEST(IntroductionPlan, EachBrokenRuleIsReported) {
+  engine::log::setEcho(false);
+  struct Case {
+    const char* name;
+    std::function<void(PlanFixture&)> breakIt;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"two new families in one level",
+       [](PlanFixture& f) {
+         f.level(3, {"spinner", "warp", "warp"});
+         f.plan += "warp\t1:1\t3\tx\n";
+       },
+       "level 3 (1:1): brings 2 new families at once (spinner, warp)"},
+      {"a family that first shows up before its planned level",
+       [](PlanFixture& f) { f.level(2, {"longPlatform", "gameboy", "spinner"}); },
+       "level 2 (1:1): brings spinner, which the plan puts at 1:1 level 3"},
+      {"a family the plan leaves out",
+       [](PlanFixture& f) { f.level(4, {"bubble"}); }, "level 4 (1:1): brings bubble, which the plan does not list"},
+      {"a planned family no level holds",
+       [](PlanFixture& f) { f.plan += "rocket\t3:2\t140\tx\n"; }, "rocket is planned at 3:2 level 140"},
+      {"a family listed twice", [](PlanFixture& f) { f.plan += "spinner\t1:1\t3\tagain\n"; }, "spinner is listed twice"},
+      {"a row that names no family", [](PlanFixture& f) { f.plan += "toaster\t1:1\t4\tx\n"; }, "\"toaster\" is no family"},
+      {"a kind without a family",
+       [](PlanFixture& f) { f.families.erase(0, f.families.find('\n') + 1); }, "kind \"player1\" has no family"},
+      {"a run without its pickup",
+       [](PlanFixture& f) { f.level(2, {"longPlatform"}); },
+       "stage 1 run 1: 0 pickups (1 wanted)"},
+      {"a pickup in the bonus run",
+       [](PlanFixture& f) { f.level(7, {"longPlatform", "gameboy"}); }, "stage 1 run 11: 1 pickups (0 wanted)"},
+  };
+  for (const auto& c : cases) {
+    PlanFixture f;
+    c.breakIt(f);
+    auto p = f.problems();
+    EXPECT_TRUE(mentions(p, c.expected)) << c.name << ":\n" << joined(p);
+  }
+  engine::log::setEcho(true);
 }
 
 }  // namespace

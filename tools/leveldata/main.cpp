@@ -9,6 +9,9 @@
 //                                             the 320 x 480 screen around the hero's start
 //   leveldata render <dir> run <s> <r> <out.png>   the five levels of a run side by side
 //                                             (big shapes from <dir>/../shapes)
+//   leveldata introductions <dir> <families.tsv> <introductions.tsv>
+//                                             checks the introduction plan (and the pickup
+//                                             rule) against the runs and levels in <dir>
 //
 // Sizes come from docs/sprites.md (platforms 60/120/180 x 20, spikes' solid
 // boxes 24/32/16, turrets 48, lasers 32 with their rays, end point reach 80,
@@ -414,11 +417,31 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
   return 0;
 }
 
+int introductions(const std::string& dir, const std::string& familiesPath, const std::string& planPath) {
+  auto world = readText(dir + "/worldData.json");
+  auto levels = readText(dir + "/levelData.json");
+  auto families = readText(familiesPath);
+  auto plan = readText(planPath);
+  if (!world || !levels || !families || !plan) {
+    std::fprintf(stderr, "leveldata: cannot read the texts and the two tables\n");
+    return 2;
+  }
+  auto problems = dataCheck::checkIntroductions(*world, *levels, *families, *plan);
+  for (const auto& p : problems) std::printf("%s\n", p.c_str());
+  if (!problems.empty()) {
+    std::printf("%zu problems\n", problems.size());
+    return 1;
+  }
+  std::printf("introduction plan: it holds\n");
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: leveldata check <dir>\n"
                "       leveldata render <dir> <level id> <out.png>\n"
-               "       leveldata render <dir> run <stage> <run> <out.png>\n");
+               "       leveldata render <dir> run <stage> <run> <out.png>\n"
+               "       leveldata introductions <dir> <families.tsv> <introductions.tsv>\n");
   return 2;
 }
 
@@ -428,6 +451,7 @@ int main(int argc, char** argv) {
   engine::log::setEcho(false);
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 2 && a[0] == "check") return check(a[1]);
+  if (a.size() == 4 && a[0] == "introductions") return introductions(a[1], a[2], a[3]);
   if (a.size() == 4 && a[0] == "render") return render(a[1], {std::atoi(a[2].c_str())}, a[3]);
   if (a.size() == 6 && a[0] == "render" && a[2] == "run") {
     auto world = readText(a[1] + "/worldData.json");
