@@ -151,15 +151,15 @@ TEST_F(RunFromStart, ALaunchIntoSpikesKillsAndTheRestartBeginsTheRunAgain) {
   EXPECT_EQ(player_->playLevel(), AutoPlayer::Outcome::won) << joined(player_->trace);
 }
 
-// The test levels of the switching and firing blocks (stage 2, runs 1 and 2,
-// levels 301 to 310): each is built by the gameplay scene, sits a second
+// The test levels of the switching and firing blocks (levels 301 to 310,
+// played as a run of their own): each is built by the gameplay scene, sits a second
 // without input, and is then played by the player program for five seconds.
 // Nothing may be swallowed, set off or wrecked by where it was placed, and
 // nothing may log a failure. Whatever the player program achieves, the walk
 // goes on: the run's order is pointed at the next level, which a win, or a
 // death (the hero's, if it still lives) and the restart, then builds.
 TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors) {
-  start("2:1");
+  ASSERT_TRUE(startLevels("2:1", {301, 302, 303, 304, 305}));
   ASSERT_TRUE(levelBuilt(1));
   ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{301, 302, 303, 304, 305}));
   for (int id = 301; id <= 310; ++id) {
@@ -343,14 +343,14 @@ TEST_F(RunFromStart, UnderThePadsPauseNoDragOrButtonLaunchesTheHero) {
   EXPECT_TRUE(stepUntil([&] { return level.hero->grabbedObject.lock() != level.held; }, 30));
 }
 
-// The test levels of the big shapes and the timed hazards (stage 2, run 5,
-// levels 331 to 335): each is built by the gameplay scene and played by the
+// The test levels of the big shapes and the timed hazards (levels 331 to
+// 335, played as a run of their own): each is built by the gameplay scene and played by the
 // player program for five seconds, with nothing logged that reports a
 // failure (a shape file that is missing or malformed included). Whatever the
 // player program achieves, the walk goes on to the next level, which a win,
 // or a death and the restart, then builds.
 TEST_F(RunFromStart, TheHazardTestLevelsPlayWithoutErrors) {
-  start("2:5");
+  ASSERT_TRUE(startLevels("2:5", {331, 332, 333, 334, 335}));
   ASSERT_TRUE(levelBuilt(1));
   ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{331, 332, 333, 334, 335}));
   for (int id = 331; id <= 335; ++id) {
