@@ -58,7 +58,7 @@ std::optional<Outline> outlineOf(const std::string& k) {
   if (k == "warp") return round(30, false);
   if (k == "blaster") return round(10, true);
   if (k == "blasterAuto") return round(16, true);
-  if (k == "drifter") return round(24, true);
+  if (k == "drifter") return round(20, true);
   if (k == "veskel") return round(30, true);
   if (k == "spikey01") return box(24, 24, false);
   if (k == "spikey03") return box(16, 16, false);
@@ -66,7 +66,8 @@ std::optional<Outline> outlineOf(const std::string& k) {
       k == "follow")
     return box(32, 32, false);
   if (k == "tube") return box(20, 20, false);
-  if (k == "gameboy") return box(20, 20, false);
+  if (k == "gameboy") return round(20, false);
+  if (k == "endPoint1") return round(80, false);  // its reach: a body of its own
   return std::nullopt;
 }
 
@@ -156,6 +157,7 @@ void checkAuthoring(const std::string& name, const LevelRecord& level, std::vect
         const std::string& other = level.data[j].kind;
         if (other == "warp" && o.kind == "warp") continue;
         if (other == "player1" && o.kind != "warp") continue;  // the hero may start on a rocket or a drifter
+        if (other == "endPoint1" && o.kind != "warp") continue;  // nothing goes off on the end point's reach
         if (overlaps(*placed[i], *placed[j]))
           out.push_back(at + ": the " + o.kind + " touches object " + std::to_string(j + 1) + " (\"" + other +
                         "\") at the start");

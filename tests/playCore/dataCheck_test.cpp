@@ -160,6 +160,12 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
          t.objectsOf(12).push_back(json::array({"warp", 0, 900, 600}));
        },
        "level 12 object 6: the warp touches object 3 (\"longPlatform\")"},
+      {"a warp by the end point, which it would swallow",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"warp", 0, 520, -230}));
+         t.objectsOf(12).push_back(json::array({"warp", 0, 900, 600}));
+       },
+       "level 12 object 6: the warp touches object 5 (\"endPoint1\")"},
       {"a rocket on a spike",
        [](DataCheckTest& t) {
          t.objectsOf(12).push_back(json::array({"spikey02", 0, 700, 300}));

@@ -378,6 +378,13 @@ class Level23(Level):
                 for a, b in lanes:
                     if seg_point(a, b, p) < LANE_CLEAR:
                         problems.append('%s: the hero stands in a line of fire at (%.0f, %.0f)' % (name, p[0], p[1]))
+        # A warp swallows what its body meets: the end point's reach (80 px)
+        # and the pickup (20 px) included.
+        for w in s.objs:
+            if w.kind == 'warp':
+                for o, r in ((s.endp, 80), (s.pickup, 20)):
+                    if o is not None and math.hypot(o.x - w.x, o.y - w.y) < r + 30 + 6:
+                        problems.append('%s: a warp touches the %s' % (where, o.kind))
         if not got:
             problems.append('%s: the pickup lies on no hop of the route' % where)
         for o in s.objs:
@@ -746,7 +753,7 @@ b = lv.plat('long', 110, -150, 90, way=[(140, -150, 90)], speed=0.5)
 w1 = lv.o('warp', -40, -260)
 w2 = lv.o('warp', 260, -300)
 c = lv.plat('long', 157, -427)
-lv.end(330, -330)
+lv.end(60, -330)
 lv.go(S(a, 'top', -30), S(b, 'bottom', 30), WARP(w1, w2), S(c, 'bottom'))
 
 # Run 8: spikes on patrol among the new blocks.
