@@ -12,6 +12,10 @@
 #   stage 3: runs 1..11 -> 172..208, 210..227
 # (`ids(stage, run)` below is the one place that says so.)
 #
+# A level's par is the one its plan file holds (tools/leveldata/plans/<id>.txt,
+# written by the headless player, tools/player/README.md) once it is proved;
+# the route's estimate stands in only until then.
+#
 # It rewrites only these levels' rows of levelData.json, and only the stage 2
 # and 3 rows of worldData.json and runData.json (run ids 13..23 for stage 2's
 # runs 1..11, 24..34 for stage 3's); every other row stays as it is.
@@ -53,6 +57,13 @@ exec(compile(_src[_src.index('\ndef num(v):'):_src.index('\ndef dump_list')], 'a
 exec(compile(_src[_src.index('\ndef dump_list'):_src.index('\nopen(os.path.join(OUT')], 'author_stage1.py', 'exec'))
 sys.argv = _argv
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '../../assets/data')
+
+try:  # the proved pars (tools/player/README.md)
+    sys.path.insert(0, HERE)
+    sys.dont_write_bytecode = True
+    import planfiles
+except ImportError:
+    planfiles = None
 
 SKIP = (144, 209)
 
@@ -401,7 +412,13 @@ class Level23(Level):
                         if min(seg_box(cs[k], cs[(k + 1) % 4], other) for k in range(4)) < 4:
                             problems.append('%s: %s moves into %s' % (where, o.kind, other.kind))
                             break
-        if s.par is None:
+        proved = planfiles.par_of(s.id) if planfiles else None
+        if proved is not None:
+            # The headless player measured this level: its plan file holds
+            # the par (tools/player/README.md), which a re-run keeps.
+            s.par = proved
+        elif s.par is None:
+            # Until the level is proved, stage 1's estimate with the rides.
             moving = sum(1 for c in catches if c.o.way)
             rides = sum(c.arg / 300.0 for c in catches if c.mode == 'bubble') + \
                 sum(0.5 for c in catches if c.mode == 'ride')
