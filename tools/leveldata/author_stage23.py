@@ -46,6 +46,11 @@
 # an "onOff", a landing on an object linked to a triggered one); a hero never
 # stands in a turret's line of fire; a rocket's flight (900 px along its
 # nose) meets nothing.
+#
+# No straight shortcut: the end point is fenced with spikes (FENCE_*), open
+# only towards the route's last catch, and from no other catch does a
+# launchable straight line reach the end point's reach unobstructed. A level
+# whose layout guards the way in itself says `lv.fence_mouth = 0`.
 import json, math, os, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -95,6 +100,8 @@ SIZED = {  # family word -> kind name for each size
 ONOFF = ('onOff', 'onTrigger', 'onTriggerEnabled', 'onTriggerHidden', 'onTriggerEnabledFlyThrough')
 KILLERS = ('spikey01', 'spikey02', 'spikey03', 'spikeyTurret', 'spikeySuperTurret')
 LINKERS = ('onTrigger', 'onTriggerEnabled', 'onTriggerHidden', 'onTriggerEnabledFlyThrough')
+FENCE_R, FENCE_PITCH, FENCE_MOUTH = 112, 21, 32  # px, degrees between spikes, half the mouth
+SHORTCUT_REACH = 760  # a flight the drift rule lets reach the end point's reach
 TURRET_LANE = 1200   # 3 s of shot at 400 px/s
 LANE_CLEAR = 30
 ROCKET_PATH = 900
@@ -205,6 +212,7 @@ class Level23(Level):
         Level.__init__(s, lid, note=note)
         s.steps = []
         s.waits = 0.0
+        s.fence_mouth = FENCE_MOUTH  # 0: no fence (the level has its own guards)
 
     def o(s, kind, x, y, r=0, **kw):
         w, h = KIND_BOX.get(kind, (0, 0))
@@ -244,8 +252,21 @@ class Level23(Level):
         hops.append((cur, passes, None))
         return hops
 
+    def build_fence(s):
+        """Spikes round the end point, open only towards the last catch."""
+        last = [st for st in s.steps if isinstance(st, Catch)][-1].launch_point()
+        mouth = math.degrees(math.atan2(last[1] - s.endp.y, last[0] - s.endp.x))
+        half = s.fence_mouth
+        n = int((360 - 2 * half) // FENCE_PITCH)
+        step = (360 - 2 * half) / n
+        for k in range(n + 1):
+            a = math.radians(mouth + half + k * step)
+            s.spike(2, round(s.endp.x + FENCE_R * math.cos(a)), round(s.endp.y + FENCE_R * math.sin(a)))
+
     def check(s):
         where = 'level %d' % s.id
+        if s.fence_mouth:
+            s.build_fence()
         bodies = [o for o in s.objs if o.w and o.kind not in ('gameboy', 'endPoint1')]
         catches = [st for st in s.steps if isinstance(st, Catch)]
         if not catches or catches[0].mode != 'stand':
@@ -264,8 +285,13 @@ class Level23(Level):
             if o.kind == 'rocket':
                 d = rot(1, 0, o.r)
                 a, b = (o.x + d[0] * 30, o.y + d[1] * 30), (o.x + d[0] * ROCKET_PATH, o.y + d[1] * ROCKET_PATH)
+                near = (o.x + d[0] * 400, o.y + d[1] * 400)
                 for x in bodies:
-                    if x is not o and not x.kind.startswith('onTrigger') and x.kind != 'onOff' and seg_box(a, b, x) < 10:
+                    if x is o or x.kind.startswith('onTrigger') or x.kind == 'onOff':
+                        continue
+                    # Past the ride a killer only sets the empty rocket off.
+                    end = near if x.kind in KILLERS else b
+                    if seg_box(a, end, x) < 10:
                         problems.append('%s: the rocket flies into %s' % (where, x.kind))
         got = s.pickup is None
         hops = s.hops_list()
@@ -398,6 +424,20 @@ class Level23(Level):
                         problems.append('%s: a warp touches the %s' % (where, o.kind))
         if not got:
             problems.append('%s: the pickup lies on no hop of the route' % where)
+        # No straight shortcut: from every catch but the last, the line to
+        # the end point's reach meets something on the way.
+        for c in catches[:-1]:
+            p = c.launch_point()
+            L = math.hypot(s.endp.x - p[0], s.endp.y - p[1])
+            if L > SHORTCUT_REACH:
+                continue
+            nrm = c.launch_normal()
+            if c.mode == 'barrel' or (nrm and angle_between((s.endp.x - p[0], s.endp.y - p[1]), nrm) > MAX_CONE):
+                continue  # no launch goes that way
+            t = max(0, (L - 80) / L)
+            b = (p[0] + (s.endp.x - p[0]) * t, p[1] + (s.endp.y - p[1]) * t)
+            if all(seg_box(p, b, o) > 6 for o in bodies if o is not c.o and o.kind not in ONOFF):
+                problems.append('%s: a straight shortcut from %s to the end point' % (where, c.o.kind))
         for o in s.objs:
             if o.way:
                 pts_ = o.route_points()
@@ -454,7 +494,7 @@ lv = L(2, 1, 1, 'consoles: terminals that break off at the first landing')
 a = lv.console(5, 0, 0)
 b = lv.plat('long', 170, -130)
 c = lv.console(7, 340, -10)
-lv.end(520, -130)
+lv.end(408, -216)
 lv.go(S(a), S(b, 'bottom'), S(c))
 
 lv = L(2, 1, 2, 'console steps: a climb over three terminals')
@@ -463,7 +503,7 @@ b = lv.plat('short', 150, -140)
 c = lv.console(3, 290, -60)
 d = lv.plat('short', 430, -200)
 e = lv.console(9, 590, -120)
-lv.end(760, -250)
+lv.end(658, -326)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'), S(e))
 
 lv = L(2, 1, 3, 'glass: each pane holds one landing')
@@ -489,7 +529,7 @@ b = lv.sized('glass', 'short', 160, -140)
 c = lv.console(2, 320, -20)
 d = lv.sized('glass', 'long', 480, -150)
 lv.spike(2, 240, -170)
-lv.end(660, -30)
+lv.end(548, 56)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'))
 
 # Run 2: spinners, which hand the hero to their other face.
@@ -515,7 +555,7 @@ b = lv.sized('spinner', 'long', 150, -150)
 c = lv.plat('long', 300, -300)
 d = lv.console(8, 470, -180)
 lv.gameboy_on(3, 0.5, 0)
-lv.end(640, -300)
+lv.end(538, -386)
 lv.go(S(a), SPIN(b, 'bottom'), S(c, 'bottom'), S(d))
 
 lv = L(2, 2, 4, 'spinner wall: a flip from side to side')
@@ -543,7 +583,7 @@ lv = L(2, 3, 1, 'light platform: it drifts off behind the launch')
 a = lv.plat('long', 0, 0)
 b = lv.sized('light', 'long', 170, -120)
 c = lv.plat('long', 340, -10)
-lv.end(520, -130)
+lv.end(408, -216)
 lv.go(S(a), S(b, 'bottom'), S(c))
 
 lv = L(2, 3, 2, 'light steps: small floats between solid ones')
@@ -553,7 +593,7 @@ c = lv.sized('light', 'long', 300, -20)
 d = lv.plat('short', 450, -150)
 e = lv.sized('light', 'short', 600, -40)
 lv.gameboy_on(3, 0.5, 0)
-lv.end(760, -150)
+lv.end(668, -246)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'), S(e))
 
 lv = L(2, 3, 3, 'floats over a spike bed')
@@ -584,7 +624,7 @@ d = lv.sized('lightSided', 'long', 460, -160)
 e = lv.sized('glass', 'long', 630, -40)
 lv.spike(1, 230, -170)
 lv.spike(1, 380, -190)
-lv.end(800, -160)
+lv.end(698, -246)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'), S(e))
 
 # Run 4: on/off blocks, there only once something has called them.
@@ -600,7 +640,7 @@ a = lv.plat('long', 0, 0)
 b = lv.plat('long', 170, -130)
 t = lv.onoff('onTrigger', 340, -10)
 lv.link(b, t)
-lv.end(520, -130)
+lv.end(408, -216)
 lv.go(S(a), S(b, 'bottom'), S(t))
 
 lv = L(2, 4, 3, 'a hidden block: nothing shows until its switch is held')
@@ -681,7 +721,7 @@ w1 = lv.o('warp', 300, -40)
 w2 = lv.o('warp', -150, -300)
 c = lv.sized('glass', 'long', 0, -200)
 lv.spike(3, 230, -30)
-lv.end(-100, -420)
+lv.end(68, -406)
 lv.go(S(a), S(b, 'bottom'), WARP(w1, w2), S(c))
 
 # Run 6: bubbles.
@@ -765,11 +805,13 @@ lv.end(720, -130)
 lv.go(S(a), S(b, 'bottom', 0, 0, 1), S(c))
 
 lv = L(2, 7, 5, 'warps on the way up a moving shaft')
+lv.fence_mouth = 0  # the way in is guarded by the layout itself
 a = lv.plat('long', 0, 0)
 b = lv.plat('long', 110, -150, 90, way=[(140, -150, 90)], speed=0.5)
 w1 = lv.o('warp', -40, -260)
 w2 = lv.o('warp', 260, -300)
 c = lv.plat('long', 157, -427)
+lv.spike(2, 37, -250)
 lv.end(60, -330)
 lv.go(S(a, 'top', -30), S(b, 'bottom', 30), WARP(w1, w2), S(c, 'bottom'))
 
@@ -780,7 +822,7 @@ b = lv.sized('glass', 'short', 160, -140)
 c = lv.sized('glass', 'short', 320, -20)
 d = lv.plat('long', 480, -150)
 lv.spike(1, 240, -150, way=[(240, -20)], speed=1.5)
-lv.end(660, -30)
+lv.end(548, 56)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'))
 
 lv = L(2, 8, 2, 'spinner drop past two sentries')
@@ -800,7 +842,7 @@ b = lv.plat('long', 0, -280)
 c = lv.plat('long', 200, -260, 90)
 lv.spike(2, 110, -350, way=[(110, -230)], speed=1)
 lv.gameboy_on(1, 0.5, 0)
-lv.end(60, -420)
+lv.end(18, -415)
 lv.go(S(a), S(b, 'bottom'), S(o1), S(c, 'bottom', -40))
 
 lv = L(2, 8, 4, 'warps and a guard at the exit')
@@ -822,7 +864,7 @@ e = lv.plat('long', 680, -30)
 lv.spike(3, 85, -140, way=[(85, -30)], speed=2)
 lv.spike(3, 255, -30, way=[(255, -140)], speed=2)
 lv.spike(3, 425, -140, way=[(425, -30)], speed=2)
-lv.end(860, -150)
+lv.end(748, -236)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'), S(e))
 
 # Run 9: the families together.
@@ -960,7 +1002,7 @@ lv.link(t1, t2)
 lv.link(t2, t3)
 lv.spike(2, 380, -100, way=[(380, -10)], speed=1.5)
 lv.spike(2, 540, -10, way=[(540, -100)], speed=1.5)
-lv.end(780, -160)
+lv.end(688, -246)
 lv.go(S(a), S(b, 'bottom'), S(t1), S(t2, 'bottom'), S(t3))
 
 lv = L(2, 11, 3, 'bonus: two bubbles through the spikes')
@@ -1051,7 +1093,7 @@ lv = L(3, 2, 1, 'pusher: every launch shoves it away')
 a = lv.plat('long', 0, 0)
 b = lv.sized('pusher', 'long', 170, -130)
 c = lv.plat('long', 340, -10)
-lv.end(520, -130)
+lv.end(408, -216)
 lv.go(S(a), S(b, 'bottom'), S(c))
 
 lv = L(3, 2, 2, 'a row of pushers')
@@ -1059,7 +1101,7 @@ a = lv.plat('long', 0, 0)
 b = lv.sized('pusher', 'long', 160, -140)
 c = lv.sized('pusher', 'long', 320, -20)
 d = lv.sized('pusher', 'long', 480, -150)
-lv.end(660, -30)
+lv.end(548, 56)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'))
 
 lv = L(3, 2, 3, 'pushers up a shaft')
@@ -1080,7 +1122,7 @@ d = lv.plat('long', 460, -150)
 for x in (75, 225, 375):
     lv.spike(3, x, 60)
 lv.spike(1, 225, -170)
-lv.end(640, -30)
+lv.end(528, 56)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'))
 
 lv = L(3, 2, 5, 'pusher, glass, cart')
@@ -1096,7 +1138,7 @@ lv = L(3, 3, 1, 'exploder: it blows soon after the landing')
 a = lv.plat('long', 0, 0)
 x1 = lv.o('exploder', 180, -120)
 c = lv.plat('long', 360, -10)
-lv.end(540, -130)
+lv.end(428, -216)
 lv.go(S(a), S(x1, 'bottom'), S(c))
 
 lv = L(3, 3, 2, 'short fuses: no time to aim twice')
@@ -1143,6 +1185,7 @@ lv.end(-220, -300)
 lv.go(S(a), RIDE(r, 'top', 0, 150), S(b, 'bottom'))
 
 lv = L(3, 4, 2, 'the express: a rocket to the right')
+lv.fence_mouth = 0  # the way in is guarded by the layout itself
 a = lv.plat('long', 0, 0)
 r = lv.o('rocket', 170, -120)
 b = lv.plat('long', 470, 20)
@@ -1154,7 +1197,7 @@ a = lv.plat('long', 0, 0)
 r1 = lv.o('rocket', 130, -150, -90)
 b = lv.plat('long', -60, -420)
 r2 = lv.o('rocket', -260, -320, 180)
-lv.end(-500, -480)
+lv.end(-342, -528)
 lv.go(S(a), RIDE(r1, 'top', 0, 150), S(b, 'bottom'), RIDE(r2, 'bottom', 0, 150))
 
 lv = L(3, 4, 4, 'a rocket past a spike column')
@@ -1224,7 +1267,7 @@ lv = L(3, 6, 1, 'timed spike: it bristles every few seconds')
 a = lv.plat('long', 0, 0)
 t = lv.o('timedSpike', 170, -120)
 c = lv.plat('long', 340, -10)
-lv.end(520, -130)
+lv.end(408, -216)
 lv.go(S(a), S(t, 'bottom'), S(c))
 
 lv = L(3, 6, 2, 'three in a row: catch each between bursts')
@@ -1241,7 +1284,7 @@ m = lv.sized('cart', 'long', 170, -140, way=[(330, -140)], speed=1)
 t = lv.o('timedSpike', 480, -20)
 c = lv.plat('long', 630, -150)
 lv.gameboy_on(3, 0.5, 0)
-lv.end(810, -30)
+lv.end(551, 84)
 lv.go(S(a), S(m, 'bottom', 0, 0, 1), S(t), S(c, 'bottom'))
 
 lv = L(3, 6, 4, 'between the bombs and the bristles')
@@ -1277,7 +1320,7 @@ d = lv.plat('long', 570, -140)
 lv.o('spikeyTurret', 95, -450)
 lv.o('spikeyTurret', 475, 300, 180)
 lv.gameboy_on(2, 0.5, 0)
-lv.end(750, -20)
+lv.end(491, 94)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'))
 
 lv = L(3, 7, 3, 'a turret firing across the shaft')
@@ -1295,7 +1338,7 @@ b = lv.plat('long', 200, -140)
 c = lv.plat('long', 400, -10)
 lv.o('spikeySuperTurret', 300, -460)
 lv.spike(3, 300, 40)
-lv.end(580, -130)
+lv.end(468, -216)
 lv.go(S(a), S(b, 'bottom'), S(c))
 
 lv = L(3, 7, 5, 'warp out of the line of fire')
@@ -1336,10 +1379,11 @@ c = lv.sized('pusher', 'short', 480, -150)
 d = lv.plat('long', 640, -20)
 lv.spike(3, 250, -150)
 lv.gameboy_on(4, 0.5, 0)
-lv.end(820, -140)
+lv.end(708, -226)
 lv.go(S(a), S(b, 'bottom'), S(t), S(c, 'bottom'), S(d))
 
 lv = L(3, 8, 4, 'a rocket over the bombs')
+lv.fence_mouth = 0  # the way in is guarded by the layout itself
 a = lv.plat('long', 0, 0)
 x1 = lv.o('exploderShort', 150, -130)
 r = lv.o('rocket', 300, -30)
@@ -1373,7 +1417,7 @@ t3 = lv.o('timedSpike', 480, -150)
 c = lv.plat('long', 640, -20)
 lv.o('spikeySuperTurret', 240, -480)
 lv.o('spikeySuperTurret', 560, 330, 180)
-lv.end(820, -140)
+lv.end(708, -226)
 lv.go(S(a), S(t1, 'bottom'), S(t2), S(t3, 'bottom'), S(c))
 
 lv = L(3, 9, 3, 'gate chain: faster and faster')
@@ -1416,7 +1460,7 @@ x3 = lv.o('exploderShort', 420, -150)
 x4 = lv.o('exploderShort', 560, -30)
 for x in (70, 210, 350, 490):
     lv.spike(3, x, -190)
-lv.end(720, -150)
+lv.end(628, -235)
 lv.go(S(a), S(x1, 'bottom'), S(x2), S(x3, 'bottom'), S(x4))
 
 lv = L(3, 10, 2, 'two rockets and a lane')
@@ -1426,7 +1470,7 @@ b = lv.plat('short', -60, -420)
 r2 = lv.o('rocket', -240, -300, 180)
 lv.o('spikeyTurret', -120, -900)
 lv.gameboy_on(2, 0.5, 0)
-lv.end(-470, -460)
+lv.end(-302, -508)
 lv.go(S(a), RIDE(r1, 'top', 0, 150), S(b, 'bottom'), RIDE(r2, 'bottom', 0, 130))
 
 lv = L(3, 10, 3, 'barrels round the corner')
@@ -1477,6 +1521,7 @@ lv.end(760, -150)
 lv.go(S(a), S(x1, 'bottom'), S(x2), S(x3, 'bottom'), S(x4))
 
 lv = L(3, 11, 2, 'bonus: rocket relay')
+lv.fence_mouth = 0  # the way in is guarded by the layout itself
 a = lv.plat('short', 0, 0)
 r1 = lv.o('rocket', 120, -150, -90)
 b = lv.o('exploderShort', -60, -420)
@@ -1507,7 +1552,7 @@ t4 = lv.o('timedSpike', 600, -30)
 lv.o('spikeySuperTurret', 225, -520)
 lv.o('spikeySuperTurret', 525, 340, 180)
 lv.spike(3, 375, -160, way=[(375, -20)], speed=2)
-lv.end(760, -150)
+lv.end(668, -238)
 lv.go(S(a), S(t1, 'bottom'), S(t2), S(t3, 'bottom'), S(t4))
 
 lv = L(3, 11, 5, 'bonus: the static finale')
