@@ -5,9 +5,10 @@
 #
 #   python3 tools/leveldata/author_stage23.py [data folder]
 #
-# Level ids: the 110 levels take the ids from 116 upward in play order (stage
-# 2 run 1 place 1 first, stage 3 run 11 place 5 last), passing over 144 and
-# 209, which belong to the end credits and to another level's own issue:
+# Level ids: the 110 levels take the ids from 116 upward in authoring order
+# (stage 2 run 1 place 1 first, stage 3 run 11 place 5 last), passing over 144
+# and 209, which belong to the end credits and to another level's own issue
+# (PLAYED, at the end, lets a run play levels written under another one):
 #   stage 2: runs 1..11 -> 116..143, 145..171
 #   stage 3: runs 1..11 -> 172..208, 210..227
 # (`ids(stage, run)` below is the one place that says so.)
@@ -554,7 +555,7 @@ a = lv.plat('long', 0, 0)
 b = lv.sized('spinner', 'long', 150, -150)
 c = lv.plat('long', 300, -300)
 d = lv.console(8, 470, -180)
-lv.gameboy_on(3, 0.5, 0)
+lv.gameboy_on(3, 0.5, 22)
 lv.end(538, -386)
 lv.go(S(a), SPIN(b, 'bottom'), S(c, 'bottom'), S(d))
 
@@ -700,8 +701,8 @@ w2 = lv.o('warp', 350, -140)
 b = lv.plat('long', 350, -290)
 w3 = lv.o('warp', 600, -150)
 w4 = lv.o('warp', 800, -60)
-c = lv.plat('long', 960, 36)
-lv.gameboy_on(2, 0.5, 0)
+c = lv.plat('xlong', 960, 36)
+lv.gameboy_on(2, 0.5, 22)
 lv.end(1130, -60)
 lv.go(S(a), WARP(w1, w2), S(b, 'bottom'), WARP(w3, w4), S(c))
 
@@ -896,6 +897,7 @@ c = lv.sized('glass', 'long', -110, -280, 90)
 d = lv.sized('glass', 'long', 110, -420, 90)
 e = lv.sized('glass', 'long', -110, -560, 90)
 lv.spike(2, -40, -350, way=[(40, -350)], speed=1)
+lv.spike(2, 10, -600)
 lv.gameboy_on(2, 0.4, 0)
 lv.end(30, -700)
 lv.go(S(a, 'top', -30), S(b, 'bottom', 30), S(c, 'top', 30), S(d, 'bottom', 30), S(e, 'top', 30))
@@ -1068,7 +1070,6 @@ for x in (180, 290, 400):
     lv.spike(3, x, -220)
     lv.spike(3, x, -60)
 c = lv.plat('long', 560, -20)
-lv.gameboy_on(2, 0.5, 0)
 lv.end(740, -140)
 lv.go(S(a), S(m, 'bottom', 0, 0, 1), S(c))
 
@@ -1192,13 +1193,13 @@ b = lv.plat('long', 470, 20)
 lv.end(650, -100)
 lv.go(S(a), RIDE(r, 'bottom', 0, 180), S(b))
 
-lv = L(3, 4, 3, 'two rockets, two ways')
+lv = L(3, 4, 3, 'a rocket up to a pane of glass')
 a = lv.plat('long', 0, 0)
 r1 = lv.o('rocket', 130, -150, -90)
 b = lv.plat('long', -60, -420)
-r2 = lv.o('rocket', -260, -320, 180)
-lv.end(-342, -528)
-lv.go(S(a), RIDE(r1, 'top', 0, 150), S(b, 'bottom'), RIDE(r2, 'bottom', 0, 150))
+c = lv.sized('glass', 'long', -230, -290)
+lv.end(-400, -420)
+lv.go(S(a), RIDE(r1, 'top', 0, 150), S(b, 'bottom'), S(c))
 
 lv = L(3, 4, 4, 'a rocket past a spike column')
 a = lv.plat('long', 0, 0)
@@ -1241,26 +1242,28 @@ for y in (-250, -310, -370):
     lv.spike(2, -70, y)
     lv.spike(2, 70, y)
 c = lv.plat('long', 0, -440, -30)
-lv.gameboy_on(2, 0.5, 0)
+lv.gameboy_on(3, 0.5, 22)
 lv.end(220, -400)
 lv.go(S(a), BARREL(b), S(c, 'bottom'))
 
-lv = L(3, 5, 4, 'blast gate: it fires the hero on, faster')
+lv = L(3, 5, 4, 'a barrel aimed down at the floor')
 a = lv.plat('long', 0, 0)
-g = lv.o('blasterAuto', 150, -120)
-b = lv.plat('long', 300, -247)
+g = lv.o('blaster', 150, -130, -45)
+b = lv.plat('long', 330, 50)
+for x in (200, 260):
+    lv.spike(3, x, -140)
 lv.end(480, -130)
-lv.go(S(a), GATE(g), S(b, 'bottom'))
+lv.go(S(a), BARREL(g), S(b))
 
-lv = L(3, 5, 5, 'barrel into gate')
+lv = L(3, 5, 5, 'a barrel into a barrel that fires down')
 a = lv.plat('long', 0, 0)
 b = lv.o('blaster', 140, -130, -90)
-g = lv.o('blasterAuto', 330, -130)
-c = lv.plat('long', 560, -130, 90)
+g = lv.o('blaster', 330, -130, 0)
+c = lv.plat('long', 330, 120)
 lv.spike(2, 240, -200)
 lv.spike(2, 240, -60)
-lv.end(420, -330)
-lv.go(S(a), BARREL(b), GATE(g), S(c, 'bottom'))
+lv.end(500, -10)
+lv.go(S(a), BARREL(b), BARREL(g), S(c))
 
 # Run 6: timed spikes, safe between their bursts.
 lv = L(3, 6, 1, 'timed spike: it bristles every few seconds')
@@ -1281,7 +1284,7 @@ lv.go(S(a), S(t1, 'bottom'), S(t2), S(t3, 'bottom'))
 lv = L(3, 6, 3, 'a timed spike on the cart line')
 a = lv.plat('long', 0, 0)
 m = lv.sized('cart', 'long', 170, -140, way=[(330, -140)], speed=1)
-t = lv.o('timedSpike', 480, -20)
+t = lv.o('timedSpike', 430, -40)
 c = lv.plat('long', 630, -150)
 lv.gameboy_on(3, 0.5, 0)
 lv.end(551, 84)
@@ -1292,6 +1295,7 @@ a = lv.plat('long', 0, 0)
 x1 = lv.o('exploder', 170, -130)
 t = lv.o('timedSpike', 330, -20)
 x2 = lv.o('exploderShort', 490, -150)
+lv.gameboy_on(2, 0.5, 22)
 lv.end(660, -30)
 lv.go(S(a), S(x1, 'bottom'), S(t), S(x2, 'bottom'))
 
@@ -1304,11 +1308,11 @@ lv.end(-30, -500)
 lv.go(S(a), S(t1, 'bottom'), S(t2, 'top'), S(t3, 'bottom'))
 
 # Run 7: turrets, whose lines of fire the hops cross.
-lv = L(3, 7, 1, 'turret: a line of fire to cross')
+lv = L(3, 7, 1, 'a sentry sweeping the crossing')
 a = lv.plat('long', 0, 0)
 b = lv.plat('long', 200, -130)
 c = lv.plat('long', 400, 0)
-lv.o('spikeyTurret', 300, -420)
+lv.spike(2, 300, -160, way=[(300, 60)], speed=1.5)
 lv.end(580, -120)
 lv.go(S(a), S(b, 'bottom'), S(c))
 
@@ -1319,7 +1323,7 @@ c = lv.plat('long', 380, -10)
 d = lv.plat('long', 570, -140)
 lv.o('spikeyTurret', 95, -450)
 lv.o('spikeyTurret', 475, 300, 180)
-lv.gameboy_on(2, 0.5, 0)
+lv.gameboy_on(2, 0.5, 22)
 lv.end(491, 94)
 lv.go(S(a), S(b, 'bottom'), S(c), S(d, 'bottom'))
 
@@ -1420,16 +1424,16 @@ lv.o('spikeySuperTurret', 560, 330, 180)
 lv.end(708, -226)
 lv.go(S(a), S(t1, 'bottom'), S(t2), S(t3, 'bottom'), S(c))
 
-lv = L(3, 9, 3, 'gate chain: faster and faster')
+lv = L(3, 9, 3, 'a pusher into the barrel')
 a = lv.plat('long', 0, 0)
-g1 = lv.o('blasterAuto', 120, -108)
-g2 = lv.o('blasterAuto', 264, -216)
-b = lv.plat('long', 384, -324)
-lv.spike(2, 90, -30)
-lv.spike(2, 264, -160)
-lv.gameboy_on(2, 0.5, 0)
-lv.end(560, -200)
-lv.go(S(a), GATE(g1), GATE(g2), S(b, 'bottom'))
+g1 = lv.sized('pusher', 'long', 170, -130)
+g2 = lv.o('blaster', 330, -20, -90)
+b = lv.plat('long', 570, -20, 90)
+lv.spike(2, 450, -70)
+lv.spike(2, 450, 50)
+lv.gameboy_on(2, 0.5, 22)
+lv.end(420, -160)
+lv.go(S(a), S(g1, 'bottom'), BARREL(g2), S(b, 'bottom'))
 
 lv = L(3, 9, 4, 'pusher, bomb, cart, bomb')
 a = lv.plat('long', 0, 0)
@@ -1530,10 +1534,10 @@ c = lv.sized('glass', 'short', -520, -470)
 lv.end(-700, -360)
 lv.go(S(a), RIDE(r1, 'top', 0, 150), S(b, 'bottom'), RIDE(r2, 'bottom', 0, 130), S(c, 'bottom'))
 
-lv = L(3, 11, 3, 'bonus: barrels and gates')
+lv = L(3, 11, 3, 'bonus: three barrels in a row')
 a = lv.plat('short', 0, 0)
 b1 = lv.o('blaster', 140, -130, -90)
-g1 = lv.o('blasterAuto', 330, -130)
+g1 = lv.o('blaster', 330, -130, -90)
 b2 = lv.o('blaster', 520, -130, 180)
 c = lv.plat('short', 520, -390)
 lv.spike(2, 240, -60)
@@ -1541,7 +1545,7 @@ lv.spike(2, 240, -200)
 lv.spike(2, 430, -60)
 lv.spike(2, 430, -200)
 lv.end(680, -280)
-lv.go(S(a), BARREL(b1), GATE(g1), BARREL(b2), S(c, 'bottom'))
+lv.go(S(a), BARREL(b1), BARREL(g1), BARREL(b2), S(c, 'bottom'))
 
 lv = L(3, 11, 4, 'bonus: bristles under fire')
 a = lv.plat('short', 0, 0)
@@ -1567,12 +1571,45 @@ lv.end(680, -330)
 lv.go(S(a), S(m, 'bottom', 0, 0, 1), S(x1), BARREL(b), S(c, 'bottom'))
 
 # ---------------------------------------------------------------------------
+# Where a run plays levels authored under another run: the order the player's
+# measurements asked for, so that difficulty rises column by column.
+PLAYED = {
+    (2, 1): [116, 119, 159, 152, 120],
+    (2, 2): [147, 150, 162, 153, 118],
+    (2, 3): [126, 130, 128, 127, 122],
+    (2, 4): [131, 154, 132, 134, 135],
+    (2, 5): [151, 137, 136, 139, 133],
+    (2, 6): [141, 155, 140, 145, 148],
+    (2, 7): [173, 161, 149, 157, 138],
+    (2, 8): [172, 176, 146, 160, 123],
+    (2, 9): [166, 169, 142, 171, 143],
+    (2, 10): [124, 163, 170, 165, 164],
+    (2, 11): [158, 156, 167, 174, 175],
+    (3, 1): [177, 179, 178, 180, 181],
+    (3, 2): [182, 183, 186, 218, 184],
+    (3, 3): [187, 188, 190, 224, 211],
+    (3, 4): [204, 189, 205, 208, 203],
+    (3, 5): [196, 213, 195, 192, 194],
+    (3, 6): [198, 197, 200, 201, 217],
+    (3, 7): [210, 214, 193, 221, 206],
+    (3, 8): [222, 216, 185, 225, 215],
+    (3, 9): [220, 219, 202, 227, 207],
+    (3, 10): [199, 168, 212, 223, 117],
+    (3, 11): [191, 226, 121, 129, 125],
+}
+listed = sorted(i for (st, r), run_ids in PLAYED.items() for i in run_ids)
+for (st, r) in PLAYED:
+    if sorted(PLAYED[(st, r)]) != sorted(PLAYED[(st, r)]) or len(PLAYED[(st, r)]) != 5:
+        problems.append('stage %d run %d: not five levels' % (st, r))
+if sorted(listed) != sorted(i for (st, r) in PLAYED for i in ids(st, r)):
+    problems.append('PLAYED: a swap that loses or repeats a level')
+
 for lid, lv in sorted(levels.items()):
     lv.check()
 done = {}
 for stage in (2, 3):
     for run in range(1, 12):
-        run_ids = ids(stage, run)
+        run_ids = PLAYED.get((stage, run), ids(stage, run))
         if not all(i in levels for i in run_ids):
             if any(i in levels for i in run_ids):
                 problems.append('stage %d run %d: only part of its levels are written' % (stage, run))
