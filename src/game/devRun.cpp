@@ -44,7 +44,21 @@ bool startRun(const Request& r) {
     return false;
   }
   const WorldRun& run = stage->second.at(r.run);
-  const std::vector<int> levels = r.tutorial ? tutorialLevels() : run.data;
+  return startRun(r, r.tutorial ? tutorialLevels() : run.data);
+#else
+  engine::log::printf("devRun: no play core built in; run %d of stage %d cannot start", r.run, r.stage);
+  return false;
+#endif
+}
+
+bool startRun(const Request& r, const std::vector<int>& levels) {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+  const auto stage = gameVars.worldRunData.find(r.stage);
+  if (stage == gameVars.worldRunData.end() || !stage->second.count(r.run)) {
+    engine::log::printf("devRun: the data has no run %d of stage %d", r.run, r.stage);
+    return false;
+  }
+  const WorldRun& run = stage->second.at(r.run);
   // What the stage screen sets before a run: the choice and its colours.
   gameVars.selectedWorld = r.stage;
   gameVars.activeWorld = r.stage;

@@ -40,6 +40,11 @@ void install(const Request& request);
 // data has no such run or no gameplay scene is built in.
 bool startRun(const Request& request);
 
+// Starts a run of these levels in the stage and run of the request (its
+// colours and the keys its results are saved under). The object tests play
+// their test levels, which no run lists, this way.
+bool startRun(const Request& request, const std::vector<int>& levels);
+
 // The tutorial's levels, in the order they are played.
 std::vector<int> tutorialLevels();
 

@@ -16,7 +16,13 @@
 //   - every linkedTo position lies inside its level;
 //   - a level that holds a warp holds at least two;
 //   - every homing launcher stands at rotation 90;
-//   - every level a developer run lists exists.
+//   - every level a developer run lists exists;
+//   - and the authoring rules, on every played level: a minecart has
+//     waypoints; no warp, rocket or drifter touches another body at the
+//     start; a Veskel craft has the end point ahead of it along +x; the hero
+//     starts within grab reach of something it can hold, or with a start
+//     velocity aimed at it; links name only objects that take links (the
+//     triggered on/off blocks and the camera weights).
 #pragma once
 #include <string>
 #include <string_view>
@@ -27,6 +33,18 @@ namespace dataCheck {
 // Every rule broken by the three texts, one readable line each ("level 23:
 // no end point"); empty when all hold.
 std::vector<std::string> check(std::string_view worldText, std::string_view runText, std::string_view levelText);
+
+// The introduction plan against the world and level texts: familiesText
+// gives every catalogue kind its family ("kind<TAB>family" lines),
+// introductionsText says where each family first appears ("family<TAB>S:R
+// <TAB>level id<TAB>why"); '#' starts a comment line. In play order (stage 1
+// run 1 onward, each bonus run after its stage's run 10) a level brings at
+// most one family no earlier level had, besides the hero and the end point
+// every level holds, and each family's first level is the one its row names.
+// Also the pickup rule: one "gameboy" in each of runs 1 to 10 of a stage, none
+// in its bonus run (runs that list only the filler level are not checked).
+std::vector<std::string> checkIntroductions(std::string_view worldText, std::string_view levelText,
+                                            std::string_view familiesText, std::string_view introductionsText);
 
 // The colour scheme names a run may use: the colour schemes unit's level
 // schemes when it is part of the build, else the list kept here.

@@ -1,5 +1,5 @@
-// End to end: the test levels of the shooting and chasing hazards (stage 2
-// run 4: turret, super turret, laser, homing launcher, follower) built by
+// End to end: the test levels of the shooting and chasing hazards (321 to
+// 325: turret, super turret, laser, homing launcher, follower) built by
 // the real program through the gameplay scene and played for five seconds
 // each by the small player program, with no problem in the log.
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ bool isProblem(const std::string& line) {
 }
 
 TEST_F(HazardLevels, EachTestLevelBuildsAndPlaysForFiveSeconds) {
-  ASSERT_TRUE(startRun("2:4"));
+  ASSERT_TRUE(startLevels("2:4", {321, 322, 323, 324, 325}));
   AutoPlayer& player = *player_;
   ASSERT_TRUE(stepUntil([] { return gameVars.levelOrder.size() == 5; }, 60 * 10));
   const std::vector<int> order = gameVars.levelOrder;

@@ -1,4 +1,4 @@
-// End to end: the torch, camera and clock test levels (stage 2, run 6) and
+// End to end: the torch, camera and clock test levels (341 to 343) and
 // the tutorial's five levels, started through the developer option and
 // played by the player program of tests/support, with no complaint in the
 // log; and, on the offscreen back-end, pictures of the dark torch level and
@@ -55,7 +55,10 @@ std::string complaints() {
 class PromptLevels : public support::ProgramTest {
  protected:
   PromptLevels() : ProgramTest("prompts") {}
+  // "2:6" plays the torch, camera and clock test levels (341 to 343) as a
+  // run of their own in that run's colours; any other run as the option says.
   bool start(const std::string& run, std::vector<std::string> backend = {"--headless"}) {
+    if (run == "2:6") return startLevels(run, {341, 342, 343}, std::move(backend));
     return startRun(run, std::move(backend));
   }
   void playRun(const std::vector<int>& levels) {
@@ -69,7 +72,7 @@ class PromptLevels : public support::ProgramTest {
   }
 };
 
-TEST_F(PromptLevels, TheTestLevelsOfStageTwoRunSixPlayThrough) {
+TEST_F(PromptLevels, TheTorchCameraAndClockTestLevelsPlayThrough) {
   ASSERT_TRUE(start("2:6"));
   playRun({341, 342, 343});
   EXPECT_EQ(complaints(), "");

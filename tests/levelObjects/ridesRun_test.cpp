@@ -1,4 +1,4 @@
-// The rides' test levels (stage 2, run 3: ids 311 to 315) through the real
+// The rides' test levels (ids 311 to 315, played as a run of their own) through the real
 // program on the virtual clock: each is built by the gameplay scene and
 // played for a few seconds by the small player program. Left alone for the
 // first second no drifter or rocket is set off by where it was placed, and
@@ -40,7 +40,7 @@ bool setOff(const LevelObjectPtr& o) {
 }
 
 TEST_F(RidesRun, EachTestLevelBuildsAndPlaysWithoutSettingItselfOff) {
-  start("2:3");
+  ASSERT_TRUE(startLevels("2:3", {311, 312, 313, 314, 315}));
   scenes::define("ridesIdle", scenes::Handlers{});
 
   ASSERT_TRUE(levelBuilt(1));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 
 #include <filesystem>
 #include <string>
@@ -151,15 +152,15 @@ TEST_F(RunFromStart, ALaunchIntoSpikesKillsAndTheRestartBeginsTheRunAgain) {
   EXPECT_EQ(player_->playLevel(), AutoPlayer::Outcome::won) << joined(player_->trace);
 }
 
-// The test levels of the switching and firing blocks (stage 2, runs 1 and 2,
-// levels 301 to 310): each is built by the gameplay scene, sits a second
+// The test levels of the switching and firing blocks (levels 301 to 310,
+// played as a run of their own): each is built by the gameplay scene, sits a second
 // without input, and is then played by the player program for five seconds.
 // Nothing may be swallowed, set off or wrecked by where it was placed, and
 // nothing may log a failure. Whatever the player program achieves, the walk
 // goes on: the run's order is pointed at the next level, which a win, or a
 // death (the hero's, if it still lives) and the restart, then builds.
 TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors) {
-  start("2:1");
+  ASSERT_TRUE(startLevels("2:1", {301, 302, 303, 304, 305}));
   ASSERT_TRUE(levelBuilt(1));
   ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{301, 302, 303, 304, 305}));
   for (int id = 301; id <= 310; ++id) {
@@ -194,6 +195,56 @@ TEST_F(RunFromStart, TheBlockTestLevelsStandStillUntilPlayedAndPlayWithoutErrors
     if (id == 310) break;
     if (outcome != AutoPlayer::Outcome::won) dieAndRestart();
   }
+}
+
+// The authored levels of stages 2 and 3, run after run: each is built by the
+// gameplay scene and left a second without input. Nothing may be swallowed,
+// set off or wrecked by where it was placed, the hero stands alive on its
+// start platform, and nothing may log a failure. Then the walk moves on: the
+// run's order names the next level, which the hero's death and the restart
+// build.
+void walkStage(int stage, const std::function<void(int)>& step,
+               const std::function<bool(int)>& levelShown, const std::function<void()>& dieAndRestart) {
+  std::vector<int> ids;
+  for (int r = 1; r <= 11; ++r)
+    for (int id : gameVars.worldRunData.at(stage).at(r).data) ids.push_back(id);
+  ASSERT_EQ(ids.size(), 55u);
+  for (size_t k = 0; k < ids.size(); ++k) {
+    const int id = ids[k];
+    SCOPED_TRACE("level " + std::to_string(id));
+    ASSERT_TRUE(levelShown(id));
+    const size_t logged = engine::log::lines().size();
+    step(60);
+    for (const auto& o : gameVars.levelObjects) {
+      if (!o || o->isPlayer) continue;
+      EXPECT_TRUE(o->isWarp || !o->noWarp || o->kind.rfind("camera", 0) == 0) << o->kind << " was swallowed";
+      EXPECT_TRUE(o->isVisible()) << o->kind << " was hidden or wrecked";
+      if (auto b = std::dynamic_pointer_cast<bomb::Block>(o)) EXPECT_FALSE(b->exploded) << o->kind << " went off";
+      if (auto g = std::dynamic_pointer_cast<glass::Glass>(o)) EXPECT_FALSE(g->smashed) << o->kind;
+    }
+    auto view = support::readLevel();
+    ASSERT_TRUE(view.hero);
+    EXPECT_FALSE(view.hero->isDead);
+    EXPECT_EQ(view.held, gameVars.levelObjects[1]) << "the hero stands on its start platform";
+    for (size_t i = std::min(logged, engine::log::lines().size()); i < engine::log::lines().size(); ++i)
+      for (const char* bad : {"rror", "issing", "not loaded", "nknown", "lacks", "refused"})
+        EXPECT_EQ(engine::log::lines()[i].find(bad), std::string::npos) << "logged: " << engine::log::lines()[i];
+    if (k + 1 == ids.size()) break;
+    gameVars.levelOrder.assign(10, ids[k + 1]);
+    dieAndRestart();
+  }
+}
+
+TEST_F(RunFromStart, StageTwosLevelsStandStillUntilPlayed) {
+  start("2:1");
+  walkStage(2, [this](int n) { step(n); }, [this](int id) { return bool(levelShown(id)); },
+            [this] { dieAndRestart(); });
+}
+
+TEST_F(RunFromStart, StageThreesLevelsStandStillUntilPlayed) {
+  start("3:1");
+  walkStage(3, [this](int n) { step(n); }, [this](int id) { return bool(levelShown(id)); },
+            [this] { dieAndRestart(); });
 }
 
 // What the screen globals hold; a resize must leave every one of them.
@@ -343,14 +394,14 @@ TEST_F(RunFromStart, UnderThePadsPauseNoDragOrButtonLaunchesTheHero) {
   EXPECT_TRUE(stepUntil([&] { return level.hero->grabbedObject.lock() != level.held; }, 30));
 }
 
-// The test levels of the big shapes and the timed hazards (stage 2, run 5,
-// levels 331 to 335): each is built by the gameplay scene and played by the
+// The test levels of the big shapes and the timed hazards (levels 331 to
+// 335, played as a run of their own): each is built by the gameplay scene and played by the
 // player program for five seconds, with nothing logged that reports a
 // failure (a shape file that is missing or malformed included). Whatever the
 // player program achieves, the walk goes on to the next level, which a win,
 // or a death and the restart, then builds.
 TEST_F(RunFromStart, TheHazardTestLevelsPlayWithoutErrors) {
-  start("2:5");
+  ASSERT_TRUE(startLevels("2:5", {331, 332, 333, 334, 335}));
   ASSERT_TRUE(levelBuilt(1));
   ASSERT_EQ(gameVars.levelOrder, (std::vector<int>{331, 332, 333, 334, 335}));
   for (int id = 331; id <= 335; ++id) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
 #include "playCore/dataCheck.h"
 #include "playCore/dataParsing.h"
 #include "playCore/hardcodedData.h"
+#include "playCore/objectKinds.h"
 
 using nlohmann::json;
 
@@ -137,6 +139,48 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
          t.objectsOf(21)[1][7] = route;
        },
        "level 21: too large: object 2 has 1001 waypoints"},
+      // The authoring rules, on played levels (12: platforms at (0, 0),
+      // (170, -110), (340, 0), the end point at (520, -120)).
+      {"a minecart without waypoints",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"longMinecart", 0, 700, 300})); },
+       "level 12 object 6: a minecart without waypoints never moves"},
+      {"a link to a plain platform",
+       [](DataCheckTest& t) {
+         auto& p = t.objectsOf(12)[1];
+         while (p.size() < 9) p.push_back(nullptr);
+         p.push_back(json::array({3}));
+       },
+       "level 12 object 2: linked to object 3 (\"longPlatform\"), which takes no links"},
+      {"a Veskel craft with the end point behind it",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"veskel", 0, 900, -120})); },
+       "the end point lies behind it"},
+      {"a warp over a platform",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"warp", 0, 200, -100}));
+         t.objectsOf(12).push_back(json::array({"warp", 0, 900, 600}));
+       },
+       "level 12 object 6: the warp touches object 3 (\"longPlatform\")"},
+      {"a warp by the end point, which it would swallow",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"warp", 0, 520, -230}));
+         t.objectsOf(12).push_back(json::array({"warp", 0, 900, 600}));
+       },
+       "level 12 object 6: the warp touches object 5 (\"endPoint1\")"},
+      {"a rocket on a spike",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"spikey02", 0, 700, 300}));
+         t.objectsOf(12).push_back(json::array({"rocket", 90, 700, 330}));
+       },
+       "level 12 object 7: the rocket touches object 6"},
+      {"a drifter against a platform's end",
+       [](DataCheckTest& t) { t.objectsOf(12).push_back(json::array({"drifter", 0, 375, 20})); },
+       "level 12 object 6: the drifter touches object 4"},
+      {"the hero floating free",
+       [](DataCheckTest& t) { t.objectsOf(13)[0] = json::array({"player1", 0, 0, -300, 0, 0, 0}); },
+       "level 13: the hero starts out of reach"},
+      {"the hero flying past everything",
+       [](DataCheckTest& t) { t.objectsOf(13)[0] = json::array({"player1", 0, 0, -300, 0, -200, 0}); },
+       "level 13: the hero starts out of reach"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -146,10 +190,148 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
   }
 }
 
+TEST_F(DataCheckTest, TheAuthoringRulesLetDesignedLayoutsThrough) {
+  struct Case {
+    const char* name;
+    std::function<void(DataCheckTest&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"the hero flying at its first catch",
+       [](DataCheckTest& t) { t.objectsOf(12)[0] = json::array({"player1", 0, 0, -300, 0, 250, 0}); }},
+      {"a rocket and a drifter a hair clear of a platform",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"rocket", 0, 170, -136}));
+         t.objectsOf(12).push_back(json::array({"drifter", 0, 255, -110}));
+       }},
+      {"two warps in open space",
+       [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"warp", 0, 170, -200}));
+         t.objectsOf(12).push_back(json::array({"warp", 0, 800, -200}));
+       }},
+      {"a platform linked to a triggered block and a camera weight",
+       [](DataCheckTest& t) {
+         auto& o = t.objectsOf(12);
+         o.push_back(json::array({"onTrigger", 0, 700, -300}));
+         o.push_back(json::array({"cameraWeight50", 0, 700, -500}));
+         auto& p = o[1];
+         while (p.size() < 9) p.push_back(nullptr);
+         p.push_back(json::array({6, 7}));
+       }},
+      {"a Veskel craft with the end point ahead", [](DataCheckTest& t) {
+         t.objectsOf(12).push_back(json::array({"veskel", 0, 300, -300}));
+       }},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.edit(*this);
+    auto p = problems();
+    EXPECT_TRUE(p.empty()) << c.name << ":\n" << joined(p);
+  }
+}
+
 TEST_F(DataCheckTest, TextsThatAreNotJsonAreReportedNotThrown) {
   auto p = dataCheck::check("[", "{}", "nonsense");
   EXPECT_TRUE(mentions(p, "world text: not JSON"));
   EXPECT_TRUE(mentions(p, "level text: not JSON"));
+}
+
+}  // namespace
+
+namespace {
+
+// A small world for the introduction plan: stage 1 with runs 1 and 11 of
+// five levels each (ids 1-5 and 6-10), every other run empty.
+struct PlanFixture {
+  json world = json::array();
+  json levels = json::array();
+  std::string families, plan;
+
+  PlanFixture() {
+    for (int s = 1; s <= 5; ++s)
+      for (int r = 1; r <= 11; ++r) {
+        std::string ids = "[]";
+        if (s == 1 && r == 1) ids = "[1,2,3,4,5]";
+        if (s == 1 && r == 11) ids = "[6,7,8,9,10]";
+        world.push_back({{"id", "1"}, {"world", std::to_string(s)}, {"level", std::to_string(r)},
+                         {"color", "redBlack01"}, {"name", "R"}, {"data", ids}});
+      }
+    world.push_back({{"id", "0"}});
+    for (int id = 1; id <= 11; ++id) level(id, {"longPlatform"});
+    levels.push_back(json::array({0, 0, 0}));
+    for (const auto& k : objectKinds::all()) {
+      std::string f(k.name);
+      if (f == "shortPlatform" || f == "longPlatform") f = "platform";
+      if (f == "player1") f = "hero";
+      if (f == "endPoint1") f = "endPoint";
+      families += std::string(k.name) + "\t" + f + "\n";
+    }
+    plan = "# family\trun\tlevel\twhy\nhero\t1:1\t1\tx\nendPoint\t1:1\t1\tx\nplatform\t1:1\t1\tx\n";
+    plan += "gameboy\t1:1\t2\tx\nspinner\t1:1\t3\tx\n";
+    level(2, {"longPlatform", "gameboy"});
+    level(3, {"shortPlatform", "spinner"});
+  }
+  // Level id holds the hero, the given kinds and the end point.
+  void level(int id, std::vector<std::string> kinds) {
+    json objects = json::array({json::array({"player1", 0, 0, -18})});
+    for (const auto& k : kinds) objects.push_back(json::array({k, 0, 0, 0}));
+    objects.push_back(json::array({"endPoint1", 0, 200, -100}));
+    json row = json::array({id, 5, -1, json::array({objects})});
+    if (size_t(id) <= levels.size())
+      levels[id - 1] = row;
+    else
+      levels.push_back(row);
+  }
+  std::vector<std::string> problems() const {
+    return dataCheck::checkIntroductions(engine::storage::encodeJson(world), engine::storage::encodeJson(levels),
+                                         families, plan);
+  }
+};
+
+TEST(IntroductionPlan, HoldsForAPlanThatMatchesThePlayOrder) {
+  engine::log::setEcho(false);
+  auto p = PlanFixture().problems();
+  EXPECT_TRUE(p.empty()) << joined(p);
+  engine::log::setEcho(true);
+}
+
+TEST(IntroductionPlan, EachBrokenRuleIsReported) {
+  engine::log::setEcho(false);
+  struct Case {
+    const char* name;
+    std::function<void(PlanFixture&)> breakIt;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"two new families in one level",
+       [](PlanFixture& f) {
+         f.level(3, {"spinner", "warp", "warp"});
+         f.plan += "warp\t1:1\t3\tx\n";
+       },
+       "level 3 (1:1): brings 2 new families at once (spinner, warp)"},
+      {"a family that first shows up before its planned level",
+       [](PlanFixture& f) { f.level(2, {"longPlatform", "gameboy", "spinner"}); },
+       "level 2 (1:1): brings spinner, which the plan puts at 1:1 level 3"},
+      {"a family the plan leaves out",
+       [](PlanFixture& f) { f.level(4, {"bubble"}); }, "level 4 (1:1): brings bubble, which the plan does not list"},
+      {"a planned family no level holds",
+       [](PlanFixture& f) { f.plan += "rocket\t3:2\t140\tx\n"; }, "rocket is planned at 3:2 level 140"},
+      {"a family listed twice", [](PlanFixture& f) { f.plan += "spinner\t1:1\t3\tagain\n"; }, "spinner is listed twice"},
+      {"a row that names no family", [](PlanFixture& f) { f.plan += "toaster\t1:1\t4\tx\n"; }, "\"toaster\" is no family"},
+      {"a kind without a family",
+       [](PlanFixture& f) { f.families.erase(0, f.families.find('\n') + 1); }, "kind \"player1\" has no family"},
+      {"a run without its pickup",
+       [](PlanFixture& f) { f.level(2, {"longPlatform"}); },
+       "stage 1 run 1: 0 pickups (1 wanted)"},
+      {"a pickup in the bonus run",
+       [](PlanFixture& f) { f.level(7, {"longPlatform", "gameboy"}); }, "stage 1 run 11: 1 pickups (0 wanted)"},
+  };
+  for (const auto& c : cases) {
+    PlanFixture f;
+    c.breakIt(f);
+    auto p = f.problems();
+    EXPECT_TRUE(mentions(p, c.expected)) << c.name << ":\n" << joined(p);
+  }
+  engine::log::setEcho(true);
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "foundation/gameVars.h"
+#include "game/devRun.h"
 #include "game/options.h"
 #include "game/program.h"
 #include "playCore/gameLogic.h"
@@ -71,6 +73,22 @@ class ProgramTest : public ::testing::Test {
   // program of tests/support to play it.
   bool startRun(const std::string& run, std::vector<std::string> backend = {"--headless"}) {
     if (!launch({"--run", run}, std::move(backend))) return false;
+    player_ = std::make_unique<AutoPlayer>([this](int n) { program_->app().step(n); });
+    return true;
+  }
+  // The object test levels (ids 301 to 343) are in no run: a test plays them
+  // as a run of their own, started once the data is loaded like the
+  // developer option starts `run` (its stage, run and colours), with these
+  // levels in place of the run's.
+  bool startLevels(const std::string& run, std::vector<int> levels, std::vector<std::string> backend = {"--headless"}) {
+    auto request = devRun::parse(run);
+    EXPECT_TRUE(request) << run;
+    if (!request) return false;
+    engine::scenes::define("testLevels", engine::scenes::Handlers{.show = [r = *request, levels](
+                                                                             engine::scenes::SceneEvent& e) {
+                             if (e.phase == engine::scenes::Phase::did) devRun::startRun(r, levels);
+                           }});
+    if (!launch({"--scene", "testLevels"}, std::move(backend))) return false;
     player_ = std::make_unique<AutoPlayer>([this](int n) { program_->app().step(n); });
     return true;
   }

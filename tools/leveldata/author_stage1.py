@@ -10,7 +10,9 @@
 #
 # Rewrites the rows of the levels defined here in levelData.json (every other
 # row stays as it is, so levels authored elsewhere survive); with --world it
-# also writes worldData.json and runData.json afresh. The JSON texts stay the
+# also writes worldData.json and runData.json: stage 1's runs and the
+# tutorial afresh, while the runs of stages 2 to 5 keep the levels their
+# own scripts gave them (and the run text keeps its runs beyond 12). The JSON texts stay the
 # source the game builds from: this is an authoring aid, run by hand, and
 # `leveldata check` / `leveldata render` work on its output like on any text.
 #
@@ -885,12 +887,23 @@ NAMES = {
     4: ['ROOT', 'BRANCHES', 'LEAVES', 'CANOPY', 'UNDERGROWTH', 'VINES', 'THICKET', 'CLEARING', 'WILDS', 'OVERGROWTH', 'BONUS: GREENHOUSE'],
     5: ['NEON', 'AFTERGLOW', 'HAZE', 'PRISM', 'SPECTRUM', 'FLARE', 'ECLIPSE', 'ZENITH', 'NOVA', 'SINGULARITY', 'BONUS: AURORA'],
 }
+# Stages 2 to 5 belong to their own scripts (author_stage23.py and the
+# later stages'): their rows keep the levels they list now, and the run
+# text keeps every run beyond the ones written here.
+def _rows_of(name):
+    p = os.path.join(OUT, name)
+    return json.load(open(p))[:-1] if os.path.exists(p) else []
+
+
+kept_world = {(w.get('world'), w.get('level')): w for w in _rows_of('worldData.json')}
+kept_runs = [r for r in _rows_of('runData.json') if r.get('id', '0').isdigit() and int(r['id']) > 12]
 world_rows = []
 row_id = 0
 for s in range(1, 6):
     for r in range(1, 12):
         row_id += 1
-        ids = [10 * r + p for p in range(1, 6)] if s == 1 else []
+        kept = kept_world.get((str(s), str(r)))
+        ids = [10 * r + p for p in range(1, 6)] if s == 1 else (json.loads(kept['data']) if kept else [])
         world_rows.append({'id': str(row_id), 'world': str(s), 'level': str(r), 'color': SCHEMES[s][r - 1],
                            'name': NAMES[s][r - 1], 'data': json.dumps(ids, separators=(',', ':'))})
 world_rows.append({'id': '0'})
@@ -899,6 +912,7 @@ run_rows = []
 for r in range(1, 12):
     run_rows.append({'id': str(r), 'data': {'name': 'stage 1 ' + NAMES[1][r - 1].lower(), 'data': [10 * r + p for p in range(1, 6)]}})
 run_rows.append({'id': '12', 'data': {'name': 'tutorial', 'data': [468, 469, 470, 471, 472]}})
+run_rows += sorted(kept_runs, key=lambda r: int(r['id']))
 run_rows.append({'id': '0'})
 
 

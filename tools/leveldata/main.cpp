@@ -14,6 +14,9 @@
 //                                             basis plan's path in yellow, the pickup plan's in
 //                                             green, a ring at every catch, and the basis, par
 //                                             and launches in the label
+//   leveldata introductions <dir> <families.tsv> <introductions.tsv>
+//                                             checks the introduction plan (and the pickup
+//                                             rule) against the runs and levels in <dir>
 //
 // Sizes come from docs/sprites.md (platforms 60/120/180 x 20, spikes' solid
 // boxes 24/32/16, turrets 48, lasers 32 with their rays, end point reach 80,
@@ -453,11 +456,31 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
   return 0;
 }
 
+int introductions(const std::string& dir, const std::string& familiesPath, const std::string& planPath) {
+  auto world = readText(dir + "/worldData.json");
+  auto levels = readText(dir + "/levelData.json");
+  auto families = readText(familiesPath);
+  auto plan = readText(planPath);
+  if (!world || !levels || !families || !plan) {
+    std::fprintf(stderr, "leveldata: cannot read the texts and the two tables\n");
+    return 2;
+  }
+  auto problems = dataCheck::checkIntroductions(*world, *levels, *families, *plan);
+  for (const auto& p : problems) std::printf("%s\n", p.c_str());
+  if (!problems.empty()) {
+    std::printf("%zu problems\n", problems.size());
+    return 1;
+  }
+  std::printf("introduction plan: it holds\n");
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: leveldata check <dir>\n"
                "       leveldata render <dir> <level id> <out.png> [--plans <folder>]\n"
-               "       leveldata render <dir> run <stage> <run> <out.png> [--plans <folder>]\n");
+               "       leveldata render <dir> run <stage> <run> <out.png> [--plans <folder>]\n"
+               "       leveldata introductions <dir> <families.tsv> <introductions.tsv>\n");
   return 2;
 }
 
@@ -471,6 +494,7 @@ int main(int argc, char** argv) {
     a.resize(a.size() - 2);
   }
   if (a.size() == 2 && a[0] == "check") return check(a[1]);
+  if (a.size() == 4 && a[0] == "introductions") return introductions(a[1], a[2], a[3]);
   if (a.size() == 4 && a[0] == "render") return render(a[1], {std::atoi(a[2].c_str())}, a[3]);
   if (a.size() == 6 && a[0] == "render" && a[2] == "run") {
     auto world = readText(a[1] + "/worldData.json");
