@@ -1,0 +1,752 @@
+#!/usr/bin/env python3
+# The levels of stages 4 and 5 and the tutorial, written as the routes a
+# player takes through them, with author_stage1.py's shapes and route checks
+# (its kit is run here, as author_credits.py does) and the checks the later
+# kinds need.
+#
+#   python3 tools/leveldata/author_stage45.py [data folder]
+#
+# Numbering. Stage 4 run r place p is level 344 + 5 (r - 1) + (p - 1), so
+# stage 4 (runs 1..11) takes 344..398; stage 5 run r place p is level
+# 399 + 5 (r - 1) + (p - 1), so stage 5 takes 399..453. The ids 454..467 and
+# 473..492 (never 476) are kept free. The tutorial is 468..472. Run ids of the run text: 35..45 for stage 4 runs 1..11 and 46..56
+# for stage 5.
+#
+# Rewrites only its own rows of levelData.json, and only the stage 4 and 5
+# rows of worldData.json and runData.json; every other row stays as it is.
+#
+# Route steps, beside author_stage1.py's platform stands (platform, side, u):
+#   (spinner, side, u, 'flip')  lands on `side`, leaves from the other face
+#   Via(obj)                    a warp pair, blast gate, blast barrel, drifter or
+#                               bubble passed through (see Via); the hop into it
+#                               ends at its centre, the hop out starts there (or
+#                               where the ride leaves it)
+#   Ride(veskel)                the last step: the craft flies to the right along
+#                               its line into the end point
+import json, math, os, sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_src = open(os.path.join(HERE, 'author_stage1.py')).read()
+_kit = _src[:_src.index('\nlevels = {}')]
+_argv, sys.argv = sys.argv, [sys.argv[0]]
+exec(compile(_kit, 'author_stage1.py', 'exec'))
+exec(compile(_src[_src.index('\ndef num(v):'):_src.index('\nopen(os.path.join(OUT')], 'author_stage1.py', 'exec'))
+sys.argv = _argv
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '../../assets/data')
+
+# Body sizes (docs/sprites.md and the kinds' own Parts): boxes w x h; round
+# bodies as a box of their diameter; markers and prompts have none.
+SIZE = {
+    'shortPlatform': (60, 20), 'longPlatform': (120, 20), 'xlongPlatform': (180, 20),
+    'shortPusher': (60, 20), 'longPusher': (120, 20), 'shortMinecart': (60, 20), 'longMinecart': (120, 20),
+    'shortLightPlatform': (60, 20), 'longLightPlatform': (120, 20),
+    'shortLightPlatformSided': (60, 20), 'longLightPlatformSided': (120, 20),
+    'shortGlass': (60, 20), 'longGlass': (120, 20), 'shortGlassOneSine': (60, 20), 'longGlassOneSide': (120, 20),
+    'shortGlassHeavy': (60, 20), 'longGlassHeavy': (120, 20),
+    'spinner': (120, 20), 'spinnerShort': (60, 20),
+    'onOff': (120, 20), 'onTrigger': (120, 20), 'onTriggerEnabled': (120, 20), 'onTriggerHidden': (120, 20),
+    'onTriggerEnabledFlyThrough': (0, 0),
+    'exploder': (98, 18), 'exploderShort': (54, 18), 'timedSpike': (24, 24), 'spikeySpinner': (100, 16),
+    'rocket': (56, 24),
+    'spikey01': (24, 24), 'spikey02': (32, 32), 'spikey03': (16, 16),
+    'spikeyTurret': (48, 48), 'spikeySuperTurret': (48, 48), 'spikeyLaser': (32, 32), 'homing': (32, 32),
+    'follow': (32, 32), 'tube': (20, 20),
+    'warp': (60, 60), 'blaster': (20, 20), 'blasterAuto': (32, 32), 'drifter': (40, 40), 'bubble': (50, 50),
+    'veskel': (60, 60), 'gameboy': (0, 0),
+}
+for n in range(1, 12):
+    SIZE['console%02d' % n] = (60, 20) if n <= 4 else (120, 20)
+KILLERS = ('spikey', 'homing', 'follow', 'tube', 'exploder', 'timedSpike', 'spikeySpinner')
+# Objects a flight may pass close to: they take no part in it.
+NO_BODY = ('gameboy', 'onTriggerEnabledFlyThrough', 'torch', 'sign', 'hand', 'camera', 'fixedCamera', 'clockTimer',
+           'tapAnywhere', 'dragAnywhere', 'tapFast', 'aim', 'bigShape')
+STAND_SURF = {'exploder': 19, 'exploderShort': 19, 'timedSpike': 20, 'spikeySpinner': 16, 'rocket': 20}
+
+
+# Big shapes: the outline (the file's first shape) is a wall a flight must
+# keep clear of, the blue-filled shapes are its kill zones; both about the
+# outline's centre, x negated for the mirrored kinds, as the game and
+# `leveldata render` place them.
+_islands = {}
+
+
+def island(kind):
+    if kind not in _islands:
+        mirrored = kind.endswith('m')
+        f = json.load(open(os.path.join(HERE, '../../assets/shapes', kind.rstrip('m') + '.json')))
+        pts = [(e['line'][0] * (-1 if mirrored else 1), e['line'][1]) for e in f[0] if isinstance(e, dict) and 'line' in e]
+        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
+        cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+        _islands[kind] = [(x - cx, y - cy) for x, y in pts]
+    return _islands[kind]
+
+
+def seg_poly(a, b, poly):
+    """Distance from segment a-b to a closed polygon's edges (0 when they cross or a lies inside)."""
+    n = len(poly)
+    inside = False
+    for i in range(n):
+        p, q = poly[i], poly[(i + 1) % n]
+        if (p[1] > a[1]) != (q[1] > a[1]) and a[0] < p[0] + (a[1] - p[1]) * (q[0] - p[0]) / (q[1] - p[1]):
+            inside = not inside
+    if inside:
+        return 0
+    d = 1e9
+    for i in range(n):
+        p, q = poly[i], poly[(i + 1) % n]
+        if seg_cross(a, b, p, q):
+            return 0
+        d = min(d, seg_point(p, q, a), seg_point(p, q, b), seg_point(a, b, p))
+    return d
+
+
+def killer(kind):
+    return any(kind.startswith(k) for k in KILLERS)
+
+
+class Via:
+    """A hop through an object that passes the hero on without a landing.
+
+    warp:   Via(w1, exit=w2)   the flight goes on out of w2 in the same direction
+    gate:   Via(g)             fired on in the direction it arrived, 1.5 times as fast
+    barrel: Via(b)             fired out along the barrel's rotation plus 90
+    drifter: Via(d, leave=(x, y))  flies along its rotation minus 90; the hero leaves at (x, y)
+    bubble: Via(b, leave=(x, y))   rises with the hero; leaves at (x, y), straight above it
+    """
+
+    def __init__(s, obj, exit=None, leave=None):
+        s.obj, s.exit, s.leave = obj, exit, leave
+
+
+class Ride:
+    def __init__(s, obj):
+        s.obj = obj
+
+
+def dirn(deg):
+    r = math.radians(deg)
+    return (math.cos(r), math.sin(r))
+
+
+class Level45(Level):
+    def put(s, kind, x, y, r=0, **kw):
+        w, h = SIZE.get(kind, (0, 0))
+        return s.add(Obj(kind, x, y, r, w, h, **kw))
+
+    def link(s, src, *targets):
+        """src's landing (or fly-through) shows the targets: 1-based positions, the hero being 1."""
+        src.links = [s.objs.index(t) + 2 for t in targets]
+
+    def path(s, *steps):
+        s.route = list(steps)
+
+    def stands(s):
+        out = []
+        for st in s.route:
+            if isinstance(st, (Via, Ride)):
+                continue
+            p, side, u = st[:3]
+            out.append((p, side, u, 0, 0))
+        return out
+
+    def start_point(s):
+        st = s.route[0]
+        p, side, u = st[:3]
+        if p.kind in STAND_SURF:
+            a, n = p.axis(), p.normal(side)
+            return (p.x + u * a[0] + STAND_SURF[p.kind] * n[0], p.y + u * a[1] + STAND_SURF[p.kind] * n[1])
+        return p.stand(side, u)
+
+    def legs(s):
+        """(from point, launch normal or None, to point, arrival normal or None, forced direction, limit, froms, tos)."""
+        out = []
+        steps = s.route
+        cur = None
+        cur_n = None
+        forced = None
+        cur_objs = []
+        limit = MAX_HOP
+        for i, st in enumerate(steps):
+            if isinstance(st, Via):
+                o = st.obj
+                out.append((cur, cur_n, (o.x, o.y), None, forced, limit, cur_objs, [o]))
+                d = (o.x - cur[0], o.y - cur[1])
+                n = math.hypot(*d)
+                d = (d[0] / n, d[1] / n)
+                if o.kind == 'warp':
+                    cur, cur_n, forced, cur_objs, limit = (st.exit.x, st.exit.y), None, d, [st.exit], MAX_HOP
+                elif o.kind == 'blasterAuto':
+                    cur, cur_n, forced, cur_objs, limit = (o.x, o.y), None, d, [o], MAX_HOP * 1.5
+                elif o.kind == 'blaster':
+                    cur, cur_n, forced, cur_objs, limit = (o.x, o.y), None, dirn(o.r + 90), [o], MAX_HOP * 1.1
+                elif o.kind in ('drifter', 'bubble'):
+                    lx, ly = st.leave
+                    if o.kind == 'bubble' and lx != o.x:
+                        problems.append('level %d: a bubble rises straight up' % s.id)
+                    if o.kind == 'drifter':
+                        hd = dirn(o.r - 90)
+                        along = (lx - o.x) * hd[0] + (ly - o.y) * hd[1]
+                        if along <= 0 or abs((lx - o.x) * hd[1] - (ly - o.y) * hd[0]) > 2:
+                            problems.append('level %d: the drifter leaves off its line' % s.id)
+                    out.append(((o.x, o.y), None, (lx, ly), None, 'ride', 2000, [o], []))
+                    cur, cur_n, forced, cur_objs, limit = (lx, ly), None, None, [o], MAX_HOP
+                continue
+            if isinstance(st, Ride):
+                o = st.obj
+                out.append((cur, cur_n, (o.x, o.y), None, forced, limit, cur_objs, [o]))
+                out.append(((o.x, o.y), None, (s.endp.x - 60, o.y), None, 'ride', 99999, [o], []))
+                if abs(s.endp.y - o.y) > 40 or s.endp.x <= o.x:
+                    problems.append('level %d: the end point is not on the craft\'s line' % s.id)
+                return out
+            p, side, u = st[:3]
+            flip = len(st) > 3 and st[3] == 'flip'
+            surf = STAND_SURF.get(p.kind, SURF)
+            a, n = p.axis(), p.normal(side)
+            here = (p.x + u * a[0] + surf * n[0], p.y + u * a[1] + surf * n[1])
+            if cur is not None:
+                out.append((cur, cur_n, here, n, forced, limit, cur_objs, [p]))
+            if flip:
+                n = (-n[0], -n[1])
+                here = (p.x + u * a[0] + surf * n[0], p.y + u * a[1] + surf * n[1])
+            cur, cur_n, forced, cur_objs, limit = here, n, None, [p], MAX_HOP
+        out.append((cur, cur_n, (s.endp.x, s.endp.y), None, forced, limit + 80, cur_objs, ['end']))
+        return out
+
+    def check(s):
+        where = 'level %d' % s.id
+        bodies = [o for o in s.objs if o.w and not o.kind.startswith(NO_BODY)]
+        legs = s.legs()
+        got = s.pickup is None
+        if getattr(s, 'pickup_on', None):
+            hop, t, off = s.pickup_on
+            a, b = legs[hop - 1][0], legs[hop - 1][2]
+            d = (b[0] - a[0], b[1] - a[1])
+            n = math.hypot(*d)
+            s.pickup.x = round(a[0] + d[0] * t - d[1] / n * off)
+            s.pickup.y = round(a[1] + d[1] * t + d[0] / n * off)
+        for i, (a, an, b, bn, forced, lim, froms, tos) in enumerate(legs):
+            d = (b[0] - a[0], b[1] - a[1])
+            L = math.hypot(*d)
+            if L == 0:
+                continue
+            if an is not None and angle_between(d, an) > MAX_CONE:
+                problems.append('%s hop %d: launch %.0f deg off the surface' % (where, i + 1, angle_between(d, an)))
+            if bn is not None and angle_between((-d[0], -d[1]), bn) > 85:
+                problems.append('%s hop %d: arrives on the wrong side' % (where, i + 1))
+            if forced not in (None, 'ride') and angle_between(d, forced) > 3:
+                problems.append('%s hop %d: leaves %.0f deg off the way it is fired' % (where, i + 1, angle_between(d, forced)))
+            if L > lim:
+                problems.append('%s hop %d: %.0f px long' % (where, i + 1, L))
+            e = b
+            if tos == ['end']:
+                t = max(0, (L - 80) / L)
+                e = (a[0] + d[0] * t, a[1] + d[1] * t)
+            for o in bodies:
+                if o in froms or o in tos:
+                    continue
+                need = SPIKE_CLEAR if killer(o.kind) else GRAB_CLEAR
+                if forced == 'ride':
+                    need = HERO_R + 14 if killer(o.kind) else 30
+                dist = max(seg_box(a, e, x) for x in o.samples()) if o.way else seg_box(a, e, o)
+                if dist < need:
+                    problems.append('%s hop %d passes %.0f px from %s at (%d, %d)' % (where, i + 1, dist, o.kind, o.x, o.y))
+            if s.pickup is not None and seg_point(a, e, (s.pickup.x, s.pickup.y)) < 20 + HERO_R - 4:
+                got = True
+            if forced != 'ride':
+                s.hops += 1
+            s.flight += min(L, 1500)
+        if not got:
+            problems.append('%s: the pickup lies on no hop of the route' % where)
+        for o in s.objs:
+            if not o.kind.startswith('bigShape'):
+                continue
+            poly = [(o.x + x, o.y + y) for x, y in island(o.kind)]
+            for i, (a, an, b, bn, forced, lim, froms, tos) in enumerate(legs):
+                if tos == ['end']:
+                    L_ = math.hypot(b[0] - a[0], b[1] - a[1])
+                    t = max(0, (L_ - 80) / L_)
+                    b = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+                if seg_poly(a, b, poly) < SPIKE_CLEAR:
+                    problems.append('%s hop %d runs into %s' % (where, i + 1, o.kind))
+            for b_ in bodies:
+                if seg_poly((b_.x, b_.y), (b_.x, b_.y), poly) < max(b_.w, b_.h) / 2:
+                    problems.append('%s: %s stands in %s' % (where, b_.kind, o.kind))
+        # A spikey spinner turns its spikes over at every launch: the face
+        # the hero lands on must be the bare one after the launches so far.
+        launches = 0
+        for st in s.route:
+            if isinstance(st, (Via, Ride)):
+                launches += st.obj.kind in ('drifter', 'bubble', 'blaster')
+                continue
+            launches += 1
+            if st[0].kind == 'spikeySpinner':
+                deadly = 'top' if (launches - 1) % 2 == 0 else 'bottom'
+                if st[1] == deadly:
+                    problems.append('%s: lands on the spiked face of a spikey spinner' % where)
+        for o in s.objs:
+            if o.way:
+                pts_ = o.route_points()
+                for k in range(len(pts_) - 1):
+                    if pts_[k][:2] == pts_[k + 1][:2]:
+                        problems.append('%s: zero-length waypoint leg' % where)
+                for other in bodies:
+                    if other is o or other.way:
+                        continue
+                    for x in o.samples():
+                        cs = x.corners()
+                        if min(seg_box(cs[k], cs[(k + 1) % 4], other) for k in range(4)) < 4:
+                            problems.append('%s: %s moves into %s' % (where, o.kind, other.kind))
+                            break
+            if o.kind == 'homing' and o.r != 90:
+                problems.append('%s: a homing launcher stands at rotation 90' % where)
+            if o.links:
+                for k in o.links:
+                    t = s.objs[k - 2]
+                    if not (t.kind.startswith('onTrigger') or t.kind.startswith('cameraWeight')):
+                        problems.append('%s: a link to %s, which takes none' % (where, t.kind))
+        if s.par is None:
+            waits = sum(1 for st in s.route if not isinstance(st, (Via, Ride)) and st[0].way)
+            s.par = math.ceil(((0.75 + s.hops * 0.55 + s.flight / 500) * 1.15 + waits * 0.8) * 10) / 10
+
+    def row(s):
+        hx, hy = s.start_point()
+        objs = [['player1', 0, round(hx, 1), round(hy, 1), 0, 0, 0, None, None]] + [o.row() for o in s.objs]
+        return [s.id, s.par, -1, [objs]]
+
+
+levels = {}
+RUN_OF = {}
+
+
+def L(lid, note=''):
+    lv = Level45(lid, note=note)
+    levels[lid] = lv
+    return lv
+
+
+def sid(stage, run, place):
+    if stage == 4:
+        return 344 + 5 * (run - 1) + place - 1
+    return 399 + 5 * (run - 1) + place - 1
+
+
+def S(stage, run, place, note):
+    lid = sid(stage, run, place)
+    RUN_OF[lid] = (stage, run, place)
+    return L(lid, note)
+
+
+# ---------------------------------------------------------------------------
+# The tutorial, 468 to 472: one gesture each, in the order a new player needs
+# them. 468-471 keep the layouts and prompts they were given; 472 was a spike
+# lesson (spikes are stage 1 run 4's) and is now the fast tap: the walls of
+# 471 again, taller, where taps that follow each landing keep the chain fast.
+# ---------------------------------------------------------------------------
+lv = L(468, 'tutorial: drag, aim, release, straight into the end point')
+a = lv.plat('long', 0, 0)
+lv.put('dragAnywhere', 0, -120)
+lv.put('handSwipe', -40, -60)
+lv.put('sign3', 70, -130, -90)
+lv.end(0, -230)
+lv.path((a, 'top', 0))
+
+lv = L(469, 'tutorial: aim at a platform and land on it')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 0, -200)
+lv.put('dragAnywhere', 0, -100)
+lv.put('sign4', 90, -200, 20)
+lv.end(190, -110)
+lv.path((a, 'top', 0), (b, 'bottom', 0))
+
+lv = L(470, 'tutorial: aim from either face')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 160, -140)
+c = lv.plat('long', 320, 0)
+lv.put('aim', 80, -60)
+lv.put('sign', 240, -60)
+lv.end(500, -130)
+lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
+
+lv = L(471, 'tutorial: the tap, straight out of the face')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 90, -130, 90)
+c = lv.plat('long', -90, -260, 90)
+lv.put('tapAnywhere', 0, -120)
+lv.put('handTap3', 40, -60)
+lv.put('handTap2', -40, -200)
+lv.end(40, -400)
+lv.path((a, 'top', -30), (b, 'bottom', 30), (c, 'top', 30))
+
+lv = L(472, 'tutorial: tap fast, face to face up the shaft')
+# The walls lean 60 degrees, so a tap (straight out of the face) flies 30
+# degrees above the level onto the face across, which leans back the other
+# way: taps alone climb, and quick ones keep the chain at full speed.
+walls = [lv.plat('long', -90 if k % 2 == 0 else 90, -86 * k, 60 if k % 2 == 0 else -60) for k in range(5)]
+lv.put('tapFast', 0, -200)
+lv.put('handTap', 20, -60)
+lv.end(65, -433)
+lv.path(*[(w, 'top', 0) for w in walls])
+
+# ---------------------------------------------------------------------------
+# Stage 4.
+# ---------------------------------------------------------------------------
+T, B = 'top', 'bottom'
+
+# Run 1: the timed spike, a block that is safe for two seconds in two and a half.
+lv = S(4, 1, 1, 'timed spike: one block to wait for between two platforms')
+a = lv.plat('long', 0, 0)
+t = lv.put('timedSpike', 170, -120)
+b = lv.plat('long', 340, 0)
+lv.end(520, -120)
+lv.path((a, T, 0), (t, B, 0), (b, T, 0))
+
+lv = S(4, 1, 2, 'timed spikes as the only stepping stones')
+a = lv.plat('long', 0, 0)
+t1 = lv.put('timedSpike', 160, -130)
+t2 = lv.put('timedSpike', 320, -10)
+t3 = lv.put('timedSpike', 480, -140)
+lv.end(650, -20)
+lv.path((a, T, 0), (t1, B, 0), (t2, T, 0), (t3, B, 0))
+
+lv = S(4, 1, 3, 'a timed spike set in the wall of a shaft')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', 100, -140, 90)
+t = lv.put('timedSpike', -80, -270, 90)
+w2 = lv.plat('long', 100, -400, 90)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(-20, -540)
+lv.path((a, T, -30), (w1, B, 20), (t, T, 0), (w2, B, 20))
+
+lv = S(4, 1, 4, 'a timed spike riding a lift')
+a = lv.plat('long', 0, 0)
+t = lv.put('timedSpike', 170, -110, way=[(170, -210)], speed=1)
+b = lv.plat('long', 340, -40)
+c = lv.plat('long', 510, -180)
+lv.spike(3, 420, -150)
+lv.end(690, -60)
+lv.path((a, T, 0), (t, B, 0), (b, T, 0), (c, B, 0))
+
+lv = S(4, 1, 5, 'timed spikes between patrols')
+a = lv.plat('long', 0, 0)
+t1 = lv.put('timedSpike', 170, -130)
+lv.spike(2, 85, -150, way=[(85, -30)], speed=1.5)
+t2 = lv.put('timedSpike', 340, -10)
+b = lv.plat('long', 510, -140)
+lv.spike(2, 425, 10, way=[(425, -120)], speed=1.5)
+lv.end(690, -20)
+lv.path((a, T, 0), (t1, B, 0), (t2, T, 0), (b, B, 0))
+
+# Run 2: the spikey spinner; its spikes turn to the other face at every launch.
+lv = S(4, 2, 1, 'spikey spinner: land on the face its spikes have just left')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 170, -130, 180)
+b = lv.plat('long', 340, -10)
+s2 = lv.put('spikeySpinner', 510, -140, 180)
+lv.end(680, -20)
+lv.path((a, T, 0), (s1, T, 0), (b, T, 0), (s2, T, 0))
+
+lv = S(4, 2, 2, 'spikey spinners for walls, the spikes turning as the hero climbs')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 100, -130, -90)
+w = lv.plat('long', -90, -260, 90)
+s3 = lv.put('spikeySpinner', 100, -390, -90)
+lv.end(-20, -530)
+lv.path((a, T, -30), (s1, T, 10), (w, T, 20), (s3, T, 10))
+
+lv = S(4, 2, 3, 'a spikey spinner before a timed spike')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 180, -130, 180)
+t = lv.put('timedSpike', 350, -20)
+b = lv.plat('long', 520, -150)
+lv.gameboy_on(3, 0.5, 0)
+lv.end(700, -30)
+lv.path((a, T, 0), (s1, T, 0), (t, T, 0), (b, B, 0))
+
+lv = S(4, 2, 4, 'two spinners in a row: the second one lands on its underside')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 170, -130, 180)
+s2 = lv.put('spikeySpinner', 340, -10, 180)
+b = lv.plat('long', 510, -140)
+lv.spike(3, 255, -150)
+lv.end(690, -20)
+lv.path((a, T, 0), (s1, T, 0), (s2, B, 0), (b, B, 0))
+
+lv = S(4, 2, 5, 'spinners flanking a lift')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 180, -140, 180)
+m = lv.plat('short', 360, -20, way=[(360, 60)], speed=1.2)
+s3 = lv.put('spikeySpinner', 540, -150, 180)
+b = lv.plat('long', 720, -30)
+lv.end(880, -160)
+lv.path((a, T, 0), (s1, T, 0), (m, T, 0), (s3, T, 0), (b, T, 0))
+
+# Run 3: the homing launcher; its missiles chase the hero while it can see it.
+lv = S(4, 3, 1, 'homing: a launcher overhead, a quick three hops under it')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 190, -130)
+c = lv.plat('long', 380, 0)
+lv.put('homing', 290, -420, 90)
+lv.end(570, -130)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0))
+
+lv = S(4, 3, 2, 'under the eaves: two long roofs hide the hero from the launcher')
+a = lv.plat('long', 0, 0)
+r1 = lv.plat('xlong', 210, -160)
+c = lv.plat('long', 400, -10)
+r2 = lv.plat('xlong', 590, -160)
+lv.put('homing', 400, -420, 90)
+lv.end(770, -40)
+lv.path((a, T, 0), (r1, B, 0), (c, T, 0), (r2, B, 0))
+
+lv = S(4, 3, 3, 'two launchers, one each side of a climb')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', 100, -140, 90)
+w2 = lv.plat('long', -100, -280, 90)
+w3 = lv.plat('long', 100, -420, 90)
+lv.put('homing', -330, -120, 90)
+lv.put('homing', 330, -380, 90)
+lv.gameboy_on(3, 0.5, 0)
+lv.end(0, -560)
+lv.path((a, T, -30), (w1, B, 20), (w2, T, 20), (w3, B, 20))
+
+lv = S(4, 3, 4, 'a launcher behind timed spikes')
+a = lv.plat('long', 0, 0)
+t1 = lv.put('timedSpike', 170, -120)
+b = lv.plat('long', 340, -10)
+t2 = lv.put('timedSpike', 510, -130)
+lv.put('homing', 520, 200, 90)
+lv.end(690, -20)
+lv.path((a, T, 0), (t1, B, 0), (b, T, 0), (t2, B, 0))
+
+lv = S(4, 3, 5, 'a launcher down in the pit, the hero zigzagging over it')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -140)
+c = lv.plat('long', 360, -10)
+d = lv.plat('long', 540, -150)
+lv.put('homing', 360, 220, 90)
+lv.spike(3, 270, -210)
+lv.spike(3, 450, -220)
+lv.end(720, -30)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+# Run 4: the follower; it sleeps until the hero comes within 250 px, then chases.
+lv = S(4, 4, 1, 'follower: it wakes as the hero passes and gives chase')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 190, -130)
+c = lv.plat('long', 380, 0)
+d = lv.plat('long', 570, -130)
+lv.put('follow', 290, -260)
+lv.end(760, -10)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(4, 4, 2, 'a follower waiting at the top of the shaft')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', 100, -140, 90)
+w2 = lv.plat('long', -100, -280, 90)
+w3 = lv.plat('long', 100, -420, 90)
+lv.put('follow', -230, -470)
+lv.end(0, -570)
+lv.path((a, T, -30), (w1, B, 20), (w2, T, 20), (w3, B, 20))
+
+lv = S(4, 4, 3, 'a follower beside a timed spike: no time to wait twice')
+a = lv.plat('long', 0, 0)
+t = lv.put('timedSpike', 180, -130)
+b = lv.plat('long', 360, -10)
+c = lv.plat('long', 540, -140)
+lv.put('follow', 180, -300)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(720, -20)
+lv.path((a, T, 0), (t, B, 0), (b, T, 0), (c, B, 0))
+
+lv = S(4, 4, 4, 'outrun two followers along a flat straight')
+a = lv.plat('xlong', 0, 0)
+b = lv.plat('xlong', 230, -100)
+c = lv.plat('xlong', 460, 0)
+d = lv.plat('xlong', 690, -100)
+lv.put('follow', 100, -230)
+lv.put('follow', 560, -230)
+lv.end(920, 0)
+lv.path((a, T, 40), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(4, 4, 5, 'followers behind a spikey spinner')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 180, -140, 180)
+b = lv.plat('long', 360, -10)
+s2 = lv.put('spikeySpinner', 540, -150, 180)
+lv.put('follow', 360, 170)
+lv.put('follow', 650, -320)
+lv.end(720, -30)
+lv.path((a, T, 0), (s1, T, 0), (b, T, 0), (s2, T, 0))
+
+# Run 5: the tube, a killer that nothing bounces off.
+lv = S(4, 5, 1, 'tube: a gate of tubes to fly through')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -140)
+c = lv.plat('long', 400, 0)
+for y in (34, 4, -26, -114, -144, -174):
+    lv.put('tube', 100, y)
+lv.end(580, -130)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0))
+
+lv = S(4, 5, 2, 'a tube corridor: in along the bottom, out along the top')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -120)
+c = lv.plat('long', 400, 0)
+d = lv.plat('long', 600, -120)
+for x in range(60, 560, 40):
+    lv.put('tube', x, -200)
+    lv.put('tube', x, 80)
+lv.end(780, 0)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(4, 5, 3, 'tubes round a lift')
+a = lv.plat('long', 0, 0)
+m = lv.plat('long', 200, -120, way=[(200, -220)], speed=1)
+b = lv.plat('long', 400, -20)
+for y in (-80, -160, -240):
+    lv.put('tube', 300, y - 40)
+lv.put('tube', 110, -260)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(580, -150)
+lv.path((a, T, 0), (m, B, 0), (b, T, 0))
+
+lv = S(4, 5, 4, 'tubes pen a follower in')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 190, -140)
+c = lv.plat('long', 380, -10)
+d = lv.plat('long', 570, -150)
+lv.put('follow', 380, -240)
+for x in (320, 350, 380, 410, 440):
+    lv.put('tube', x, -190)
+lv.end(760, -30)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(4, 5, 5, 'tubes and a launcher: a climb with no shelter')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', 110, -140, 90)
+w2 = lv.plat('long', -110, -290, 90)
+w3 = lv.plat('long', 110, -440, 90)
+for y in (-120, -270, -420):
+    lv.put('tube', 0, y)
+lv.put('homing', 360, -300, 90)
+lv.end(-10, -590)
+lv.path((a, T, -30), (w1, B, 20), (w2, T, 20), (w3, B, 20))
+
+# Run 6: camera weights and fixed cameras: the view looks where the route goes.
+lv = S(4, 6, 1, 'camera weight: the view swings out to the far landing before the long hop')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 220, -150)
+c = lv.plat('long', 440, -60)
+d = lv.plat('long', 700, -180)
+cw = lv.put('cameraWeight50', 570, -120)
+lv.link(b, cw)
+lv.end(880, -60)
+lv.path((a, T, 0), (b, B, -40), (c, T, 0), (d, B, 0))
+
+lv = S(4, 6, 2, 'fixed camera: the ring seen whole; spikes bar the short way in, so round it')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 170, -150, 90)
+c = lv.plat('long', 0, -300)
+d = lv.plat('long', -170, -150, 90)
+lv.put('fixedCamera100', 0, -150)
+for x, y in ((0, -60), (-50, -75), (40, -95)):
+    lv.spike(2, x, y)
+lv.end(0, -150)
+lv.path((a, T, 40), (b, B, 0), (c, B, 0), (d, T, -60))
+
+lv = S(4, 6, 3, 'two weights along a winding climb: each wall shows the next')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', 110, -140, 90)
+w2 = lv.plat('long', -110, -290, 90)
+c = lv.plat('xlong', 60, -450)
+cw1 = lv.put('cameraWeight25', 0, -300)
+cw2 = lv.put('cameraWeight50', 160, -420)
+lv.link(w1, cw1)
+lv.link(w2, cw2)
+lv.gameboy_on(3, 0.5, 0)
+lv.end(260, -380)
+lv.path((a, T, -30), (w1, B, 20), (w2, T, 0), (c, B, 0))
+
+lv = S(4, 6, 4, 'a wide view over timed spikes and a spinner')
+a = lv.plat('long', 0, 0)
+t1 = lv.put('timedSpike', 170, -130)
+s1 = lv.put('spikeySpinner', 340, -20, 180)
+t2 = lv.put('timedSpike', 510, -140)
+lv.put('fixedCamera50', 300, -70)
+lv.end(690, -20)
+lv.path((a, T, 0), (t1, B, 0), (s1, B, 0), (t2, B, 0))
+
+lv = S(4, 6, 5, 'a weight that looks down into the drop')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -150)
+c = lv.plat('long', 300, 80)
+d = lv.plat('long', 480, -60)
+cw = lv.put('cameraWeight', 320, 0)
+lv.link(b, cw)
+lv.spike(2, 300, -60)
+lv.end(640, 60)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+
+# @LEVELS@
+
+
+# ---------------------------------------------------------------------------
+# Checks over the whole set, then the three texts.
+# ---------------------------------------------------------------------------
+for lid, lv in sorted(levels.items()):
+    lv.check()
+for stage in (4, 5):
+    for r in range(1, 12):
+        ids = [sid(stage, r, p) for p in range(1, 6)]
+        missing = [i for i in ids if i not in levels]
+        if missing:
+            continue
+        n = sum(1 for i in ids if levels[i].pickup is not None)
+        if n != (1 if r <= 10 else 0):
+            problems.append('stage %d run %d has %d pickups' % (stage, r, n))
+for lid, lv in levels.items():
+    if 'tutorial' not in lv.note and any(o.kind in ('cameraTracker', 'introSequence') for o in lv.objs):
+        problems.append('level %d holds a cut-scene kind' % lid)
+if problems:
+    print('\n'.join(problems))
+    sys.exit(1)
+
+path = os.path.join(OUT, 'levelData.json')
+rows = json.load(open(path))
+existing = {row[0]: row for row in rows[:-1]}
+for lid, lv in levels.items():
+    existing[lid] = lv.row()
+N = max(max(existing), 493)
+level_rows = [existing.get(lid, [lid, 99, -1]) for lid in range(1, N + 1)]
+level_rows.append([0, 0, 0])
+open(path, 'w').write(dump_levels(level_rows))
+
+
+def run_ids(stage, r):
+    ids = [sid(stage, r, p) for p in range(1, 6)]
+    return ids if all(i in levels for i in ids) else []
+
+
+wpath = os.path.join(OUT, 'worldData.json')
+world = json.load(open(wpath))
+for row in world[:-1]:
+    if row.get('world') in ('4', '5'):
+        row['data'] = json.dumps(run_ids(int(row['world']), int(row['level'])), separators=(',', ':'))
+names = {(int(r['world']), int(r['level'])): r['name'] for r in world[:-1] if r.get('world') in ('4', '5')}
+open(wpath, 'w').write(dump_list(world))
+
+rpath = os.path.join(OUT, 'runData.json')
+runs = [r for r in json.load(open(rpath))[:-1] if not 35 <= int(r['id']) <= 56]
+for stage in (4, 5):
+    for r in range(1, 12):
+        ids = run_ids(stage, r)
+        if ids:
+            rid = (34 if stage == 4 else 45) + r
+            runs.append({'id': str(rid), 'data': {'name': 'stage %d %s' % (stage, names[(stage, r)].lower()), 'data': ids}})
+runs.sort(key=lambda r: int(r['id']))
+runs.append({'id': '0'})
+open(rpath, 'w').write(dump_list(runs))
+print('wrote %d levels (%d authored here)' % (N, len(levels)))
+for lid in sorted(levels):
+    print(lid, RUN_OF.get(lid, ''), levels[lid].par, levels[lid].hops, round(levels[lid].flight), levels[lid].note)
