@@ -246,7 +246,7 @@ class Level45(Level):
                     continue
                 need = SPIKE_CLEAR if killer(o.kind) else GRAB_CLEAR
                 if forced == 'ride':
-                    need = HERO_R + 14 if killer(o.kind) else 30
+                    need = 40 if killer(o.kind) else 30
                 dist = max(seg_box(a, e, x) for x in o.samples()) if o.way else seg_box(a, e, o)
                 if dist < need:
                     problems.append('%s hop %d passes %.0f px from %s at (%d, %d)' % (where, i + 1, dist, o.kind, o.x, o.y))
@@ -951,6 +951,183 @@ lv.put('torch', 0, -100)
 lv.end(1030, -20)
 lv.path((a, T, 0), (t1, B, 0), (s1, B, 0), (b, B, 0), (t2, T, 0), (c, B, 0))
 
+
+# ---------------------------------------------------------------------------
+# Stage 5.
+# ---------------------------------------------------------------------------
+
+# Run 1: big shapes, walls of rock that kill at their blue edges.
+lv = S(5, 1, 1, 'big shapes: a cave, rock below and above a plain zigzag')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -140)
+c = lv.plat('long', 360, 0)
+d = lv.plat('long', 540, -140)
+lv.put('bigShape05', 270, 190)
+lv.put('bigShape02', 300, -360)
+lv.end(720, -20)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(5, 1, 2, 'round the rock: three platforms ring a big shape')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', -40, -260)
+c = lv.plat('long', 220, -200, 90)
+lv.put('bigShape09', 300, 40)
+lv.end(60, -460)
+lv.path((a, T, -40), (b, B, 0), (c, B, 40))
+
+lv = S(5, 1, 3, 'a gap between two rocks, a lift in the gap')
+a = lv.plat('long', 0, 0)
+m = lv.plat('long', 240, -150, way=[(240, -230)], speed=1)
+b = lv.plat('long', 480, -20)
+lv.put('bigShape07', 240, 250)
+lv.put('bigShape07m', 240, -450)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(660, -150)
+lv.path((a, T, 0), (m, B, 0), (b, T, 0))
+
+lv = S(5, 1, 4, 'the overhang: climb the face of a rock to its top')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', -110, -160, 90)
+w2 = lv.plat('long', 110, -320, 90)
+w3 = lv.plat('long', -110, -480, 90)
+lv.put('bigShape01', -330, -300)
+lv.put('bigShape01m', 330, -300)
+lv.end(0, -640)
+lv.path((a, T, 30), (w1, T, 20), (w2, B, 20), (w3, T, 20))
+
+lv = S(5, 1, 5, 'a rock garden: timed spikes between the stones')
+a = lv.plat('long', 0, 0)
+t1 = lv.put('timedSpike', 180, -140)
+b = lv.plat('long', 360, -10)
+t2 = lv.put('timedSpike', 540, -150)
+c = lv.plat('long', 720, -20)
+lv.put('bigShape03', 180, 140)
+lv.put('bigShape03m', 540, -330)
+lv.put('bigShape08', 900, 180)
+lv.end(900, -130)
+lv.path((a, T, 0), (t1, B, 0), (b, T, 0), (t2, B, 0), (c, T, 0))
+
+
+# Run 2: the Veskel jet: once boarded it flies right; a drag sets its height.
+lv = S(5, 2, 1, 'veskel: board the jet and hold the line between two rows of spikes')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 160, -150)
+for x in range(360, 1300, 160):
+    lv.spike(2, x, -230)
+    lv.spike(2, x + 80, -70)
+lv.end(1500, -150)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 2, 2, 'the jet down a tunnel of tubes')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 180, -140)
+for x in range(340, 1400, 50):
+    lv.put('tube', x, -210)
+    lv.put('tube', x, -70)
+lv.end(1600, -140)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 2, 3, 'the jet through a gate of patrolling spikes: board when the way will be open')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 170, -150)
+lv.spike(2, 500, -300, way=[(500, -20)], speed=2)
+lv.spike(2, 800, -20, way=[(800, -300)], speed=2)
+lv.spike(1, 1100, -260)
+lv.spike(1, 1100, -40)
+lv.gameboy_on(2, 0.3, 0)
+lv.end(1400, -150)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 2, 4, 'first a climb up the walls, then the jet at the top')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', 100, -140, 90)
+w2 = lv.plat('long', -100, -280, 90)
+v = lv.put('veskel', 60, -430)
+for x in range(300, 1200, 180):
+    lv.spike(1, x, -510)
+    lv.spike(1, x + 90, -350)
+lv.end(1400, -430)
+lv.path((a, T, -30), (w1, B, 20), (w2, T, 20), Ride(v))
+
+lv = S(5, 2, 5, 'the jet between the rocks')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 170, -160)
+lv.put('bigShape05', 450, -330)
+lv.put('bigShape05m', 750, 20)
+lv.put('bigShape03', 1050, -320)
+lv.put('bigShape03m', 1350, 10)
+lv.end(1650, -160)
+lv.path((a, T, 0), Ride(v))
+
+# Run 3: the camera start point, where the view opens.
+lv = S(5, 3, 1, 'camera start: the view opens on the first platform over a tilted zigzag')
+a = lv.plat('long', 0, 0)
+lv.put('cameraStart', 0, -18)
+b = lv.plat('long', 180, -140, 15)
+c = lv.plat('long', 360, -20, -15)
+d = lv.plat('long', 540, -160, 15)
+lv.spike(2, 270, -170)
+lv.spike(2, 450, -30)
+lv.end(720, -40)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(5, 3, 2, 'rocks and a launcher: the rock hides the hero from the missiles')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -150)
+c = lv.plat('long', 400, -10)
+d = lv.plat('long', 600, -150)
+lv.put('bigShape04', 400, -330)
+lv.put('homing', 400, -560, 90)
+lv.end(790, -30)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(5, 3, 3, 'spikey spinners between rocks')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 180, -140, 180)
+b = lv.plat('long', 360, -10)
+s2 = lv.put('spikeySpinner', 540, -150, 180)
+lv.put('bigShape02', 180, 170)
+lv.put('bigShape02', 540, -380)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(720, -30)
+lv.path((a, T, 0), (s1, T, 0), (b, T, 0), (s2, T, 0))
+
+lv = S(5, 3, 4, 'a follower in the rock garden')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 220, -150)
+c = lv.plat('long', 440, -20)
+d = lv.plat('long', 660, -160)
+lv.put('bigShape06', 300, 200)
+lv.put('bigShape06m', 600, -420)
+lv.put('follow', 440, -200)
+lv.end(860, -40)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(5, 3, 5, 'the jet after the timers')
+a = lv.plat('long', 0, 0)
+t1 = lv.put('timedSpike', 170, -130)
+t2 = lv.put('timedSpike', 340, -10)
+v = lv.put('veskel', 500, -140)
+for x in range(700, 1500, 200):
+    lv.put('tube', x, -220)
+    lv.put('tube', x + 100, -60)
+lv.end(1700, -140)
+lv.path((a, T, 0), (t1, B, 0), (t2, T, 0), Ride(v))
+
+# Run 4: direction signs point the way through a maze.
+lv = S(5, 4, 1, 'signs: the arrows point up the zigzag, away from the dead end below')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -150)
+c = lv.plat('long', 360, -10)
+d = lv.plat('long', 540, -150)
+e = lv.plat('long', 200, 160)
+for x, y in ((200, 230), (290, 160), (110, 160)):
+    lv.spike(2, x, y)
+lv.put('sign', 90, -50, -45)
+lv.put('sign2', 270, -60, 45)
+lv.put('sign2', 450, -60, -45)
+lv.end(720, -30)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
 
 # @LEVELS@
 
