@@ -314,6 +314,56 @@ class Level45(Level):
         return [s.id, s.par, -1, [objs]]
 
 
+# Two route shapes many levels grow from. `spec` names each stop after the
+# start: L, S, X a long, short or extra long platform; t a timed spike; s a
+# spikey spinner (turned so that its bare face meets the hero); l a lift
+# (a short platform moving up and down), f a ferry (moving sideways).
+def stop(lv, ch, x, y, k, wall=False):
+    r = 90 if wall else 0
+    if ch in 'LSX':
+        return lv.plat({'L': 'long', 'S': 'short', 'X': 'xlong'}[ch], x, y, r)
+    if ch == 't':
+        return lv.put('timedSpike', x, y, r)
+    if ch == 's':
+        return lv.put('spikeySpinner', x, y, -90 if wall else 180)
+    if ch == 'l':
+        return lv.plat('short', x, y, r, way=[(x, y - 70)] if not wall else [(x + 40, y)], speed=1.5)
+    if ch == 'f':
+        return lv.plat('short', x, y, r, way=[(x + 60, y)] if not wall else [(x, y - 60)], speed=1.2)
+    raise ValueError(ch)
+
+
+def chain(lv, spec, dx=180, hi=-140, lo=-10, start='long'):
+    """A zigzag to the right: stop k at x = dx k, high for odd k, low for even k."""
+    a = lv.plat(start, 0, 0)
+    steps = [(a, T, 0)]
+    stops = []
+    for k, ch in enumerate(spec, 1):
+        o = stop(lv, ch, dx * k, hi if k % 2 else lo, k)
+        stops.append(o)
+        if ch == 's':
+            steps.append((o, T if k % 2 else B, 0))
+        else:
+            steps.append((o, B if k % 2 else T, 0))
+    return steps, stops
+
+
+def shaft(lv, spec, step=150, side=110, first=-140):
+    """A climb between walls that take turns right and left."""
+    a = lv.plat('long', 0, 0)
+    steps = [(a, T, -30)]
+    stops = []
+    for k, ch in enumerate(spec):
+        x = side if k % 2 == 0 else -side
+        o = stop(lv, ch, x, first - step * k, k + 1, wall=True)
+        stops.append(o)
+        if ch == 's':
+            steps.append((o, T if k % 2 == 0 else B, 0))
+        else:
+            steps.append((o, B if k % 2 == 0 else T, 20 if ch not in 'lf' else 0))
+    return steps, stops
+
+
 levels = {}
 RUN_OF = {}
 
@@ -1128,6 +1178,100 @@ lv.put('sign2', 270, -60, 45)
 lv.put('sign2', 450, -60, -45)
 lv.end(720, -30)
 lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
+lv = S(5, 4, 2, 'signs in the dark: the torch finds the arrows before the platforms')
+steps, st = chain(lv, 'LSLS', dx=190)
+lv.put('torch', 0, -100)
+for k, o in enumerate(st):
+    lv.put('sign2', o.x - 95, -75, -45 if k % 2 == 0 else 45)
+lv.spike(1, 285, -200)
+lv.spike(1, 475, 50)
+lv.end(950, -140)
+lv.path(*steps)
+
+lv = S(5, 4, 3, 'a sign at each turn of a climb that doubles back')
+a = lv.plat('long', 0, 0)
+w1 = lv.plat('long', 110, -140, 90)
+w2 = lv.plat('long', -110, -290, 90)
+c = lv.plat('xlong', 40, -450)
+w3 = lv.plat('long', 300, -330, 90)
+lv.put('sign2', 0, -80, -45)
+lv.put('sign2', 0, -220, -135)
+lv.put('sign', 160, -380, 0)
+lv.spike(2, 160, -260)
+lv.gameboy_on(3, 0.5, 0)
+lv.end(200, -580)
+lv.path((a, T, -30), (w1, B, 20), (w2, T, 0), (c, B, 40), (w3, B, 0))
+
+lv = S(5, 4, 4, 'the arrows lead along under the sight of two launchers')
+steps, st = chain(lv, 'LtLtL', dx=180)
+lv.put('homing', 270, -420, 90)
+lv.put('homing', 630, 260, 90)
+lv.put('sign', 90, -60, -45)
+lv.put('sign2', 450, -60, -45)
+lv.end(1080, -20)
+lv.path(*steps)
+
+lv = S(5, 4, 5, 'a sign shows itself after the first launch and points to the jet')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 180, -150)
+v = lv.put('veskel', 330, -20)
+lv.put('sign4', 260, -90, 30)
+for x in range(520, 1500, 140):
+    lv.spike(1, x, -100)
+    lv.spike(1, x + 70, 60)
+lv.end(1700, -20)
+lv.path((a, T, 0), (b, B, 0), Ride(v))
+
+# Run 5: the stage's kinds together, longer.
+lv = S(5, 5, 1, 'a cave of spikey spinners between big shapes')
+steps, st = chain(lv, 'sLsLs', dx=180)
+lv.put('bigShape05', 360, 190)
+lv.put('bigShape05m', 540, -330)
+lv.end(1080, -20)
+lv.path(*steps)
+
+lv = S(5, 5, 2, 'up the timer shaft to the jet')
+steps, st = shaft(lv, 'LtL')
+v = lv.put('veskel', 60, -580)
+for x in range(300, 1300, 170):
+    lv.put('tube', x, -660)
+    lv.put('tube', x + 85, -500)
+lv.end(1500, -580)
+lv.path(*steps, Ride(v))
+
+lv = S(5, 5, 3, 'followers in the dark, a long way round')
+steps, st = chain(lv, 'LSLSL', dx=180)
+lv.put('torch', 0, -100)
+lv.put('follow', 270, -280)
+lv.put('follow', 630, 140)
+lv.gameboy_on(3, 0.5, 0)
+lv.end(1080, -20)
+lv.path(*steps)
+
+lv = S(5, 5, 4, 'timed spikes on lifts under a launcher')
+a = lv.plat('long', 0, 0)
+t1 = lv.put('timedSpike', 170, -110, way=[(170, -190)], speed=1.2)
+b = lv.plat('short', 340, -10)
+t2 = lv.put('timedSpike', 510, -120, way=[(510, -200)], speed=1.2)
+c = lv.plat('short', 680, -10)
+t3 = lv.put('timedSpike', 850, -120, way=[(850, -200)], speed=1.2)
+lv.put('homing', 510, -450, 90)
+lv.end(1020, -20)
+lv.path((a, T, 0), (t1, B, 0), (b, T, 0), (t2, B, 0), (c, T, 0), (t3, B, 0))
+
+lv = S(5, 5, 5, 'the end point in a ring of tubes, seen whole from a fixed camera: in by the one gap')
+a = lv.plat('long', 60, 0)
+b = lv.plat('long', -250, -120, 90)
+for k in range(20):
+    if k in (9, 10, 11):
+        continue
+    ang = math.radians(18 * k)
+    lv.put('tube', round(115 * math.cos(ang)), round(-200 + 115 * math.sin(ang)))
+lv.put('fixedCamera25', -60, -160)
+lv.spike(2, -60, -20, way=[(-140, -20)], speed=1)
+lv.end(0, -200)
+lv.path((a, T, -40), (b, T, 0))
 
 # @LEVELS@
 
