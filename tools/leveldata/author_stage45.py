@@ -7,9 +7,10 @@
 #   python3 tools/leveldata/author_stage45.py [data folder]
 #
 # Numbering. Stage 4 run r place p is level 344 + 5 (r - 1) + (p - 1), so
-# stage 4 (runs 1..11) takes 344..398; stage 5 run r place p is level
-# 399 + 5 (r - 1) + (p - 1), so stage 5 takes 399..453. The ids 454..467 and
-# 473..492 (never 476) are kept free. The tutorial is 468..472. Run ids of the run text: 35..45 for stage 4 runs 1..11 and 46..56
+# stage 4 (runs 1..11) takes 344..398. Stage 5 run r place p is level
+# 399 + 5 (r - 1) + (p - 1), one more from 427 on (427 is the title's level,
+# kept with its recording), so stage 5 takes 399..426 and 428..454. The ids
+# 455..467 and 473..492 (never 476) are kept free. The tutorial is 468..472. Run ids of the run text: 35..45 for stage 4 runs 1..11 and 46..56
 # for stage 5.
 #
 # Rewrites only its own rows of levelData.json, and only the stage 4 and 5
@@ -377,7 +378,8 @@ def L(lid, note=''):
 def sid(stage, run, place):
     if stage == 4:
         return 344 + 5 * (run - 1) + place - 1
-    return 399 + 5 * (run - 1) + place - 1
+    n = 399 + 5 * (run - 1) + place - 1
+    return n + 1 if n >= 427 else n
 
 
 def S(stage, run, place, note):
@@ -1272,6 +1274,287 @@ lv.put('fixedCamera25', -60, -160)
 lv.spike(2, -60, -20, way=[(-140, -20)], speed=1)
 lv.end(0, -200)
 lv.path((a, T, -40), (b, T, 0))
+
+# Run 6: longer routes, the hazards two at a time.
+lv = S(5, 6, 1, 'spinner walls in the dark')
+steps, st = shaft(lv, 'sLsL')
+lv.put('torch', 0, -100)
+lv.spike(3, 0, -260)
+lv.end(0, -720)
+lv.path(*steps)
+
+lv = S(5, 6, 2, 'followers over the rocks')
+steps, st = chain(lv, 'LSLSLS', dx=170)
+lv.put('bigShape08', 340, 200)
+lv.put('bigShape08m', 680, -360)
+lv.put('follow', 170, -290)
+lv.put('follow', 850, 130)
+lv.end(1200, -140)
+lv.path(*steps)
+
+lv = S(5, 6, 3, 'the jet among homing launchers')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 170, -150)
+lv.put('homing', 600, -420, 90)
+lv.put('homing', 1100, 120, 90)
+for x in range(400, 1500, 220):
+    lv.spike(2, x, -240)
+    lv.spike(2, x + 110, -60)
+lv.gameboy_on(2, 0.4, 0)
+lv.end(1700, -150)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 6, 4, 'timed spike walls: a shaft that breathes')
+steps, st = shaft(lv, 'tLtLt', step=140)
+lv.spike(3, 0, -270)
+lv.end(0, -800)
+lv.path(*steps)
+
+lv = S(5, 6, 5, 'the long zigzag of lifts under a launcher')
+steps, st = chain(lv, 'llLll', dx=170)
+lv.put('homing', 510, -460, 90)
+for k in range(5):
+    lv.put('tube', 85 + 170 * k, -260)
+lv.end(1020, -20)
+lv.path(*steps)
+
+# Run 7: what the stage has brought, against the clock.
+lv = S(5, 7, 1, 'the tube slalom: the gaps alternate high and low')
+steps, st = chain(lv, 'SSSSSS', dx=160)
+for k in range(6):
+    x = 80 + 160 * k
+    for y in ((-150, -180, -210) if k % 2 == 0 else (20, 50, 80)):
+        lv.put('tube', x, y)
+lv.end(1120, -140)
+lv.path(*steps)
+
+lv = S(5, 7, 2, 'a spikey spinner ferry between rocks')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 200, -140, 180, way=[(320, -140)], speed=1)
+b = lv.plat('long', 460, -10)
+s2 = lv.put('spikeySpinner', 640, -150, 180, way=[(760, -150)], speed=1)
+lv.put('bigShape02', 400, 180)
+lv.put('bigShape02', 700, -380)
+lv.end(860, -20)
+lv.path((a, T, 0), (s1, T, 0), (b, T, 0), (s2, T, 0))
+
+lv = S(5, 7, 3, 'the dark jet: the light runs ahead of it')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 170, -150)
+lv.put('torch', 0, -100)
+for x in range(400, 1400, 200):
+    lv.spike(1, x, -230)
+    lv.spike(1, x + 100, -70)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(1600, -150)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 7, 4, 'followers in a shaft of timed spikes')
+steps, st = shaft(lv, 'LtLtL', step=140)
+lv.put('follow', -280, -300)
+lv.put('follow', 280, -560)
+lv.end(0, -800)
+lv.path(*steps)
+
+lv = S(5, 7, 5, 'signs through the rock maze')
+a = lv.plat('long', 0, 0)
+b = lv.plat('long', 200, -160)
+c = lv.plat('long', 400, -10)
+d = lv.plat('long', 600, -160)
+e = lv.plat('long', 800, -10)
+lv.put('bigShape06', 400, -380)
+lv.put('bigShape06m', 600, 220)
+lv.put('bigShape04', 1000, -300)
+lv.put('sign2', 100, -80, -45)
+lv.put('sign2', 500, -80, -45)
+lv.put('sign', 900, -50, 0)
+lv.end(980, -60)
+lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0), (e, T, 0))
+
+# Run 8: every hop a hazard of its own.
+lv = S(5, 8, 1, 'all spinners: six spikey spinners and no ground')
+steps, st = chain(lv, 'ssssss', dx=170)
+lv.end(1200, -140)
+lv.path(*steps)
+
+lv = S(5, 8, 2, 'a lift shaft under two launchers')
+steps, st = shaft(lv, 'LlLlL', step=140)
+lv.put('homing', -320, -250, 90)
+lv.put('homing', 320, -520, 90)
+lv.end(0, -800)
+lv.path(*steps)
+
+lv = S(5, 8, 3, 'the jet through the rock gate, patrols in the gap')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 170, -150)
+lv.put('bigShape05', 600, -340)
+lv.put('bigShape05m', 600, 40)
+lv.spike(2, 1000, -300, way=[(1000, -10)], speed=2)
+lv.put('bigShape03', 1350, -330)
+lv.put('bigShape03m', 1350, 30)
+lv.gameboy_on(2, 0.2, 0)
+lv.end(1700, -150)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 8, 4, 'a follower at every other step of a timed spike chain')
+steps, st = chain(lv, 'tLtLtL', dx=170)
+for k in (1, 3, 5):
+    lv.put('follow', 170 * k, -320 if k % 2 else 160)
+lv.end(1200, -140)
+lv.path(*steps)
+
+lv = S(5, 8, 5, 'in the dark between tubes, a weight showing the far end')
+steps, st = chain(lv, 'LSLSL', dx=190)
+lv.put('torch', 0, -100)
+for k in range(5):
+    lv.put('tube', 95 + 190 * k, -230)
+    lv.put('tube', 95 + 190 * k, 80)
+cw = lv.put('cameraWeight50', 950, -80)
+lv.link(st[2], cw)
+lv.end(1140, -20)
+lv.path(*steps)
+
+# Run 9: long routes, little rest.
+lv = S(5, 9, 1, 'the great climb: six walls, spikes between')
+steps, st = shaft(lv, 'LLLLLL', step=150)
+for k in range(5):
+    lv.spike(3, 0, -270 - 150 * k)
+lv.end(0, -1060)
+lv.path(*steps)
+
+lv = S(5, 9, 2, 'rocks and timers: a long cave')
+steps, st = chain(lv, 'tLtLtL', dx=180)
+lv.put('bigShape05', 270, 190)
+lv.put('bigShape05m', 630, -330)
+lv.put('bigShape05', 990, 190)
+lv.end(1260, -140)
+lv.path(*steps)
+
+lv = S(5, 9, 3, 'the long jet: two launchers and a wall of tubes with a door in it')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 170, -150)
+lv.put('homing', 500, -420, 90)
+lv.put('homing', 1300, 140, 90)
+for y in range(-420, -200, 30):
+    lv.put('tube', 900, y)
+for y in range(-90, 120, 30):
+    lv.put('tube', 900, y)
+lv.gameboy_on(2, 0.5, 0)
+lv.end(1800, -150)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 9, 4, 'spikey spinner walls and lifts, a follower below')
+steps, st = shaft(lv, 'slsls', step=140)
+lv.put('follow', 0, 150)
+lv.end(0, -800)
+lv.path(*steps)
+
+lv = S(5, 9, 5, 'the garden of launchers in the dark')
+steps, st = chain(lv, 'LtLtLt', dx=180)
+lv.put('torch', 0, -100)
+lv.put('homing', 360, -420, 90)
+lv.put('homing', 900, 250, 90)
+lv.end(1260, -140)
+lv.path(*steps)
+
+# Run 10: the stage's hardest runs of five.
+lv = S(5, 10, 1, 'spinners between the rocks, the rocks closing in')
+a = lv.plat('long', 0, 0)
+s1 = lv.put('spikeySpinner', 180, -150, 180)
+b = lv.plat('short', 360, -20)
+s2 = lv.put('spikeySpinner', 540, -160, 180)
+c = lv.plat('short', 720, -20)
+lv.put('bigShape09', 360, 220)
+lv.put('bigShape01', 540, -420)
+lv.put('bigShape01m', 180, -400)
+lv.spike(3, 450, -230)
+lv.end(900, -140)
+lv.path((a, T, 0), (s1, T, 0), (b, T, 0), (s2, T, 0), (c, T, 0))
+
+lv = S(5, 10, 2, 'the long shaft of timers and followers')
+steps, st = shaft(lv, 'tLtLtL', step=140)
+lv.put('follow', -300, -250)
+lv.put('follow', 300, -530)
+lv.put('follow', -300, -700)
+lv.spike(3, 0, -420)
+lv.end(0, -940)
+lv.path(*steps)
+
+lv = S(5, 10, 3, 'the jet after a climb of spinners, rocks at the end')
+steps, st = shaft(lv, 'sLs')
+v = lv.put('veskel', 60, -580)
+lv.put('bigShape05', 600, -760)
+lv.put('bigShape05m', 900, -420)
+for x in range(1100, 1600, 120):
+    lv.put('tube', x, -660)
+    lv.put('tube', x + 60, -500)
+lv.gameboy_on(4, 0.5, 0)
+lv.end(1800, -580)
+lv.path(*steps, Ride(v))
+
+lv = S(5, 10, 4, 'six hops of lifts and spinners in the dark')
+steps, st = chain(lv, 'lslsls', dx=170)
+lv.put('torch', 0, -100)
+lv.end(1200, -140)
+lv.path(*steps)
+
+lv = S(5, 10, 5, 'the last stand: rocks, tubes, a launcher and followers on one long route')
+steps, st = chain(lv, 'LtLsLtL', dx=180)
+lv.put('bigShape06', 360, 220)
+lv.put('bigShape06m', 900, -400)
+lv.put('homing', 630, -450, 90)
+lv.put('follow', 1080, 130)
+for k in (0, 2, 4, 6):
+    lv.put('tube', 90 + 180 * k, -230)
+lv.end(1440, -20)
+lv.path(*steps)
+
+# Run 11: the bonus run, the game's hardest.
+lv = S(5, 11, 1, 'bonus: seven spikey spinners in the dark')
+steps, st = chain(lv, 'sssssss', dx=170)
+lv.put('torch', 0, -100)
+lv.end(1360, -20)
+lv.path(*steps)
+
+lv = S(5, 11, 2, 'bonus: the tallest shaft, timers and lifts')
+steps, st = shaft(lv, 'tltltlt', step=140)
+lv.put('homing', 330, -500, 90)
+lv.end(0, -1080)
+lv.path(*steps)
+
+lv = S(5, 11, 3, 'bonus: the jet through everything')
+a = lv.plat('long', 0, 0)
+v = lv.put('veskel', 170, -150)
+lv.put('bigShape05', 500, -340)
+lv.put('bigShape05m', 500, 40)
+lv.spike(2, 800, -300, way=[(800, -10)], speed=2)
+lv.spike(2, 1000, -10, way=[(1000, -300)], speed=2)
+lv.put('homing', 1200, -420, 90)
+for x in range(1300, 1800, 100):
+    lv.put('tube', x, -230)
+    lv.put('tube', x + 50, -70)
+lv.put('torch', 0, -100)
+lv.end(2000, -150)
+lv.path((a, T, 0), Ride(v))
+
+lv = S(5, 11, 4, 'bonus: followers and spinners, a chain of seven')
+steps, st = chain(lv, 'LsLsLsL', dx=170)
+for k in (1, 3, 5):
+    lv.put('follow', 170 * k, -320)
+    lv.put('follow', 170 * k + 85, 150)
+lv.end(1360, -20)
+lv.path(*steps)
+
+lv = S(5, 11, 5, 'bonus: the rock labyrinth under fire')
+steps, st = chain(lv, 'tStStSt', dx=180)
+lv.put('bigShape08', 270, 200)
+lv.put('bigShape08m', 630, -360)
+lv.put('bigShape08', 990, 200)
+lv.put('bigShape08m', 1350, -360)
+lv.put('homing', 720, 330, 90)
+lv.end(1440, -20)
+lv.path(*steps)
+
 
 # @LEVELS@
 
