@@ -18,6 +18,7 @@
 #
 # Route steps, beside author_stage1.py's platform stands (platform, side, u):
 #   (spinner, side, u, 'flip')  lands on `side`, leaves from the other face
+#   (minecart, side, u, k)      lands on `side`, rides and leaves at waypoint k
 #   Via(obj)                    a warp pair, blast gate, blast barrel, drifter or
 #                               bubble passed through (see Via); the hop into it
 #                               ends at its centre, the hop out starts there (or
@@ -209,6 +210,11 @@ class Level45(Level):
             if flip:
                 n = (-n[0], -n[1])
                 here = (p.x + u * a[0] + surf * n[0], p.y + u * a[1] + surf * n[1])
+            if len(st) > 3 and isinstance(st[3], int):
+                # Rides its waypoints (a minecart once landed on) and leaves from point st[3].
+                q = p.at(st[3])
+                a, n = q.axis(), q.normal(side)
+                here = (q.x + u * a[0] + surf * n[0], q.y + u * a[1] + surf * n[1])
             cur, cur_n, forced, cur_objs, limit = here, n, None, [p], MAX_HOP
         out.append((cur, cur_n, (s.endp.x, s.endp.y), None, forced, limit + 80, cur_objs, ['end']))
         return out
@@ -791,16 +797,15 @@ lv.end(0, 560)
 lv.path((a, B, 0), (s1, T, 0), (w2, T, 0), (s3, T, 0))
 
 # Run 8: the clearing; what was met so far, in the open.
-lv = S(4, 8, 1, 'a clearing ringed by three launchers')
+lv = S(4, 8, 1, 'pushers: each launch shoves the platform away, so every stop is left for good')
 a = lv.plat('long', 0, 0)
-b = lv.plat('long', 200, -150)
-c = lv.plat('long', 400, 0)
-d = lv.plat('long', 600, -150)
-lv.put('homing', 300, -420, 90)
-lv.put('homing', -150, -250, 90)
-lv.put('homing', 700, 220, 90)
-lv.end(800, 0)
-lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+p1 = lv.put('shortPusher', 180, -140)
+p2 = lv.put('longPusher', 360, -10)
+p3 = lv.put('shortPusher', 540, -150)
+for x in (90, 270, 450):
+    lv.spike(3, x, -230)
+lv.end(720, -30)
+lv.path((a, T, 0), (p1, B, 0), (p2, T, 0), (p3, B, 0))
 
 lv = S(4, 8, 2, 'a ferry under a launcher, timed spikes at either end')
 a = lv.plat('long', 0, 0)
@@ -831,14 +836,14 @@ for x, y in ((-160, -200), (220, -330), (440, 170), (820, -260)):
 lv.end(860, 0)
 lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
 
-lv = S(4, 8, 5, 'timed spikes that ride: catch each as it swings near')
+lv = S(4, 8, 5, 'minecart: it waits for the hero, then runs its rails past a launcher')
 a = lv.plat('long', 0, 0)
-t1 = lv.put('timedSpike', 170, -100, way=[(220, -180)], speed=1)
-t2 = lv.put('timedSpike', 390, -20, way=[(340, 50)], speed=1)
-b = lv.plat('long', 560, -140)
-lv.spike(3, 300, -150)
-lv.end(740, -20)
-lv.path((a, T, 0), (t1, B, 0), (t2, T, 0), (b, B, 0))
+mc = lv.put('longMinecart', 200, -140, way=[(440, -140)], speed=1)
+b = lv.plat('long', 620, -20)
+lv.put('homing', 320, -420, 90)
+lv.spike(2, 320, -60)
+lv.end(800, -140)
+lv.path((a, T, 0), (mc, B, 0, 1), (b, T, 0))
 
 # Run 9: the torch; the level in the dark, lit only ahead of the hero.
 lv = S(4, 9, 1, 'torch: three hops in the dark, the light where the player aims')
@@ -889,16 +894,15 @@ lv.end(680, -20)
 lv.path((a, T, 0), (t1, B, 0), (t2, T, 0), (s1, T, 0))
 
 # Run 10: the stage's hardest runs of five.
-lv = S(4, 10, 1, 'overgrown: a long chain through tubes, a follower and a launcher')
+lv = S(4, 10, 1, 'console platforms: their terminals tumble off at the first landing, tubes round about')
 a = lv.plat('long', 0, 0)
-b = lv.plat('short', 180, -140)
+b = lv.put('console02', 180, -140)
 t = lv.put('timedSpike', 360, -10)
-c = lv.plat('short', 540, -150)
-d = lv.plat('long', 720, -20)
+c = lv.put('console03', 540, -150)
+d = lv.put('console07', 720, -20)
 for x in (90, 450):
     lv.put('tube', x, -200)
 lv.put('follow', 360, -260)
-lv.put('homing', 720, -400, 90)
 lv.end(900, -150)
 lv.path((a, T, 0), (b, B, 0), (t, T, 0), (c, B, 0), (d, T, 0))
 

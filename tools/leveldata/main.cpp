@@ -1,8 +1,9 @@
 // leveldata: the content texts' checker and a top-down picture of a level.
 //
-//   leveldata check <dir>                     checks worldData.json, runData.json and
+//   leveldata check <dir> [families.tsv]      checks worldData.json, runData.json and
 //                                             levelData.json in <dir> against the rules of
-//                                             playCore/dataCheck.h; exit 1 when one breaks
+//                                             playCore/dataCheck.h; with the table of kind
+//                                             families, the kinds rule too; exit 1 when one breaks
 //   leveldata render <dir> <id> <out.png>     draws level <id> from above: platforms, spikes,
 //                                             pickups, the hero and its start facing, the end
 //                                             point's reach, waypoint routes, link lines, and
@@ -41,7 +42,7 @@ std::optional<std::string> readText(const std::string& path) {
   return s.str();
 }
 
-int check(const std::string& dir) {
+int check(const std::string& dir, const std::string& familiesPath) {
   auto world = readText(dir + "/worldData.json");
   auto runs = readText(dir + "/runData.json");
   auto levels = readText(dir + "/levelData.json");
@@ -50,6 +51,14 @@ int check(const std::string& dir) {
     return 2;
   }
   auto problems = dataCheck::check(*world, *runs, *levels);
+  if (!familiesPath.empty()) {
+    auto families = readText(familiesPath);
+    if (!families) {
+      std::fprintf(stderr, "leveldata: cannot read %s\n", familiesPath.c_str());
+      return 2;
+    }
+    for (auto& p : dataCheck::checkKinds(*world, *levels, *families)) problems.push_back(p);
+  }
   for (const auto& p : problems) std::printf("%s\n", p.c_str());
   if (!problems.empty()) {
     std::printf("%zu problems\n", problems.size());
@@ -416,7 +425,7 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
 
 int usage() {
   std::fprintf(stderr,
-               "usage: leveldata check <dir>\n"
+               "usage: leveldata check <dir> [families.tsv]\n"
                "       leveldata render <dir> <level id> <out.png>\n"
                "       leveldata render <dir> run <stage> <run> <out.png>\n");
   return 2;
@@ -427,7 +436,7 @@ int usage() {
 int main(int argc, char** argv) {
   engine::log::setEcho(false);
   std::vector<std::string> a(argv + 1, argv + argc);
-  if (a.size() == 2 && a[0] == "check") return check(a[1]);
+  if ((a.size() == 2 || a.size() == 3) && a[0] == "check") return check(a[1], a.size() == 3 ? a[2] : "");
   if (a.size() == 4 && a[0] == "render") return render(a[1], {std::atoi(a[2].c_str())}, a[3]);
   if (a.size() == 6 && a[0] == "render" && a[2] == "run") {
     auto world = readText(a[1] + "/worldData.json");
