@@ -1619,6 +1619,55 @@ for stage in (4, 5):
 runs.sort(key=lambda r: int(r['id']))
 runs.append({'id': '0'})
 open(rpath, 'w').write(dump_list(runs))
+
+# The introduction plan: in play order (stage 1 run 1 onward), the first
+# level of each family. A level of these stages brings at most one family
+# no earlier level had; the plan's rows for stages 4 and 5 are rewritten from
+# the data, with the reason each arrives where it does.
+WHY = {
+    'timedSpike': 'a block to land on that bares spikes every 2.5 s: timing on one stop before the stage mixes it in',
+    'spikeySpinner': 'spikes that turn to the other face at every launch: the face to land on changes with the count',
+    'homing': 'missiles that chase while the launcher sees the hero: the route uses platforms as cover',
+    'follower': 'a killer that wakes near the hero and chases for four seconds: speed past it',
+    'tube': 'killers that nothing bounces off, set as gates and corridors now that gaps are tight',
+    'camera': 'weights and fixed cameras once routes outgrow one screen: the view shows the far stop',
+    'clockTimer': 'clock markers on a quick line, for the hardcore run that flashes them',
+    'pusher': 'platforms each launch shoves away: every stop is left for good',
+    'minecart': 'a platform that starts along its rails at the landing: ride, then leave at the end',
+    'torch': 'the level in the dark, lit ahead of the hero: routes already learned, now read by the light',
+    'console': 'console platforms whose terminals tumble off at the first landing, in the hardest run',
+    'bigShape': 'walls of rock with killing edges: the levels of the last stage are shaped by them',
+    'veskel': 'the jet that flies right and is steered by height: a new way to move in the last stage',
+    'cameraStart': 'the point where the view opens, on the first platform of a climb',
+    'sign': 'direction signs where the way is not the obvious one',
+}
+fam = {}
+for line in open(os.path.join(HERE, 'families.tsv')):
+    if line.strip() and not line.startswith('#'):
+        k, f = line.rstrip('\n').split('\t')[:2]
+        fam[k] = f
+lrows = {r[0]: r for r in level_rows[:-1]}
+by_run = {(int(r['world']), int(r['level'])): json.loads(r['data']) for r in world[:-1]}
+seen = set()
+plan = []
+for st in range(1, 6):
+    for r in range(1, 12):
+        for p, lid in enumerate(by_run.get((st, r), []) or [11] * 5, 1):
+            row = lrows.get(lid, [])
+            kinds = [o[0] for o in row[3][0]] if len(row) > 3 and row[3] else []
+            new = sorted({fam.get(k, k) for k in kinds} - seen - {'hero', 'endPoint'})
+            if len(new) > 1 and st >= 4:
+                problems.append('level %d (%d:%d) brings %d new families: %s' % (lid, st, r, len(new), ', '.join(new)))
+            for f in new:
+                if st >= 4:
+                    plan.append('%s\t%d:%d\t%d\t%s' % (f, st, r, lid, WHY.get(f, 'the level is about it')))
+            seen |= set(new)
+ipath = os.path.join(HERE, 'introductions.tsv')
+kept = [l for l in open(ipath).read().splitlines() if not (l and not l.startswith('#') and l.split('\t')[1][:2] in ('4:', '5:'))]
+open(ipath, 'w').write('\n'.join(kept + plan) + '\n')
+if problems:
+    print('\n'.join(problems))
+    sys.exit(1)
 print('wrote %d levels (%d authored here)' % (N, len(levels)))
 for lid in sorted(levels):
     print(lid, RUN_OF.get(lid, ''), levels[lid].par, levels[lid].hops, round(levels[lid].flight), levels[lid].note)
