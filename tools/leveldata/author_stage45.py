@@ -102,6 +102,9 @@ def seg_poly(a, b, poly):
     return d
 
 
+BLOCKS_LASER = ('short', 'long', 'xlong', 'spinner', 'onTrigger', 'onOff', 'console', 'timedSpike', 'exploder', 'rocket')
+
+
 def killer(kind):
     return any(kind.startswith(k) for k in KILLERS)
 
@@ -264,6 +267,28 @@ class Level45(Level):
             s.flight += min(L, 1500)
         if not got:
             problems.append('%s: the pickup lies on no hop of the route' % where)
+        # A laser's beam runs from it along its rotation plus 90 to the first
+        # body that blocks it (a platform-like block): a killer line.
+        for o in s.objs:
+            if o.kind != 'spikeyLaser':
+                continue
+            d = dirn(o.r + 90)
+            end = (o.x + d[0] * 1280, o.y + d[1] * 1280)
+            for t in range(20, 1280, 4):
+                p_ = (o.x + d[0] * t, o.y + d[1] * t)
+                if any(x is not o and x.kind.startswith(BLOCKS_LASER) and seg_box(p_, p_, x) == 0 for x in bodies):
+                    end = p_
+                    break
+            o.beam = ((o.x, o.y), end)
+            for i, (a, an, b, bn, forced, lim, froms, tos) in enumerate(legs):
+                if tos == ['end']:
+                    L_ = math.hypot(b[0] - a[0], b[1] - a[1])
+                    t = max(0, (L_ - 80) / L_)
+                    b = (a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t)
+                dist = 0 if seg_cross(a, b, *o.beam) else min(seg_point(a, b, o.beam[0]), seg_point(a, b, o.beam[1]),
+                                                            seg_point(*o.beam, a), seg_point(*o.beam, b))
+                if dist < HERO_R + 10:
+                    problems.append('%s hop %d crosses the beam of the laser at (%d, %d)' % (where, i + 1, o.x, o.y))
         for o in s.objs:
             if not o.kind.startswith('bigShape'):
                 continue
@@ -826,14 +851,15 @@ lv.gameboy_on(2, 0.5, 0)
 lv.end(40, -700)
 lv.path((a, T, -30), (w1, B, 20), (t1, T, 0), (w3, B, 20), (t2, T, 0))
 
-lv = S(4, 8, 4, 'a follower at each corner of the square')
+lv = S(4, 8, 4, 'laser: beams end on the far faces of the platforms, so land on the near ones')
 a = lv.plat('long', 0, 0)
-b = lv.plat('long', 220, -150)
-c = lv.plat('long', 440, 0)
-d = lv.plat('long', 660, -150)
-for x, y in ((-160, -200), (220, -330), (440, 170), (820, -260)):
-    lv.put('follow', x, y)
-lv.end(860, 0)
+b = lv.plat('long', 200, -150)
+c = lv.plat('long', 400, -10)
+d = lv.plat('long', 600, -150)
+lv.put('spikeyLaser', 200, -420, 0)
+lv.put('spikeyLaser', 400, 260, 180)
+lv.put('spikeyLaser', 600, -420, 0)
+lv.end(790, -30)
 lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
 
 lv = S(4, 8, 5, 'minecart: it waits for the hero, then runs its rails past a launcher')
@@ -884,11 +910,12 @@ lv.put('torch', 0, -100)
 lv.end(790, -20)
 lv.path((a, T, 40), (b, B, 0), (c, T, 0), (d, B, 0))
 
-lv = S(4, 9, 5, 'dark timed spikes: the bar shows before the block does')
+lv = S(4, 9, 5, 'dark timed spikes and a laser: the bar and the beam show before the blocks do')
 a = lv.plat('long', 0, 0)
 t1 = lv.put('timedSpike', 170, -130)
 t2 = lv.put('timedSpike', 340, -10)
 s1 = lv.put('spikeySpinner', 510, -140, 180)
+lv.put('spikeyLaser', 340, 260, 180)
 lv.put('torch', 0, -100)
 lv.end(680, -20)
 lv.path((a, T, 0), (t1, B, 0), (t2, T, 0), (s1, T, 0))
@@ -1255,16 +1282,14 @@ lv.gameboy_on(3, 0.5, 0)
 lv.end(1080, -20)
 lv.path(*steps)
 
-lv = S(5, 5, 4, 'timed spikes on lifts under a launcher')
+lv = S(5, 5, 4, 'drifter: ride the craft up between the tubes and leave it beside the end point')
 a = lv.plat('long', 0, 0)
-t1 = lv.put('timedSpike', 170, -110, way=[(170, -190)], speed=1.2)
-b = lv.plat('short', 340, -10)
-t2 = lv.put('timedSpike', 510, -120, way=[(510, -200)], speed=1.2)
-c = lv.plat('short', 680, -10)
-t3 = lv.put('timedSpike', 850, -120, way=[(850, -200)], speed=1.2)
-lv.put('homing', 510, -450, 90)
-lv.end(1020, -20)
-lv.path((a, T, 0), (t1, B, 0), (b, T, 0), (t2, B, 0), (c, T, 0), (t3, B, 0))
+dr = lv.put('drifter', 0, -170)
+for y in range(-260, -580, -40):
+    lv.put('tube', -70, y)
+    lv.put('tube', 70, y)
+lv.end(200, -720)
+lv.path((a, T, 0), Via(dr, leave=(0, -620)))
 
 lv = S(5, 5, 5, 'the end point in a ring of tubes, seen whole from a fixed camera: in by the one gap')
 a = lv.plat('long', 60, 0)
@@ -1323,8 +1348,10 @@ lv.end(1020, -20)
 lv.path(*steps)
 
 # Run 7: what the stage has brought, against the clock.
-lv = S(5, 7, 1, 'the tube slalom: the gaps alternate high and low')
+lv = S(5, 7, 1, 'the tube slalom on glass: the gaps alternate high and low, every stop breaks behind')
 steps, st = chain(lv, 'SSSSSS', dx=160)
+for o in st:
+    o.kind = 'shortGlass'
 for k in range(6):
     x = 80 + 160 * k
     for y in ((-150, -180, -210) if k % 2 == 0 else (20, 50, 80)):
@@ -1426,8 +1453,11 @@ for k in range(5):
 lv.end(0, -1060)
 lv.path(*steps)
 
-lv = S(5, 9, 2, 'rocks and timers: a long cave')
+lv = S(5, 9, 2, 'rocks and timers: a long cave, its platforms light ones that drift off')
 steps, st = chain(lv, 'tLtLtL', dx=180)
+for o in st:
+    if o.kind == 'longPlatform':
+        o.kind = 'longLightPlatform'
 lv.put('bigShape05', 270, 190)
 lv.put('bigShape05m', 630, -330)
 lv.put('bigShape05', 990, 190)
@@ -1541,8 +1571,10 @@ lv.put('torch', 0, -100)
 lv.end(2000, -150)
 lv.path((a, T, 0), Ride(v))
 
-lv = S(5, 11, 4, 'bonus: followers and spinners, a chain of seven')
+lv = S(5, 11, 4, 'bonus: followers, spinners and lasers, a chain of seven')
 steps, st = chain(lv, 'LsLsLsL', dx=170)
+lv.put('spikeyLaser', 170, -420, 0)
+lv.put('spikeyLaser', 850, -420, 0)
 for k in (1, 3, 5):
     lv.put('follow', 170 * k, -320)
     lv.put('follow', 170 * k + 85, 150)
