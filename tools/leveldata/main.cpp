@@ -93,6 +93,11 @@ Look lookOf(const std::string& kind) {
   if (kind == "endPoint1") return {0, 0, 80, 0.7, 0.3, 1};
   // Light platforms, glass, spinners and on/off blocks share the platform sizes.
   const bool isShort = kind.rfind("short", 0) == 0 || kind == "spinnerShort";
+  // Pushers, minecarts and console platforms are platforms to the eye; the
+  // consoles 01 to 04 stand on short ones.
+  if (kind.find("Pusher") != std::string::npos || kind.find("Minecart") != std::string::npos)
+    return {isShort ? 60.0 : 120.0, 20, 0, 0.75, 0.8, 0.9};
+  if (kind.rfind("console", 0) == 0) return {kind < "console05" ? 60.0 : 120.0, 20, 0, 0.8, 0.85, 0.75};
   if (kind.find("LightPlatform") != std::string::npos) return {isShort ? 60.0 : 120.0, 20, 0, 0.6, 0.9, 0.95};
   if (kind.find("Glass") != std::string::npos) return {isShort ? 60.0 : 120.0, 20, 0, 0.7, 0.95, 1};
   if (kind == "spinner" || kind == "spinnerShort") return {isShort ? 60.0 : 120.0, 20, 0, 0.95, 0.75, 0.3};
