@@ -35,6 +35,14 @@ exec(compile(_kit, 'author_stage1.py', 'exec'))
 exec(compile(_src[_src.index('\ndef num(v):'):_src.index('\nopen(os.path.join(OUT')], 'author_stage1.py', 'exec'))
 sys.argv = _argv
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '../../assets/data')
+# The pars the headless player proved (tools/player/README.md), from the
+# levels' plan files.
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True
+try:
+    import planfiles
+except ImportError:
+    planfiles = None
 
 # Body sizes (docs/sprites.md and the kinds' own Parts): boxes w x h; round
 # bodies as a box of their diameter; markers and prompts have none.
@@ -336,7 +344,11 @@ class Level45(Level):
                     t = s.objs[k - 2]
                     if not (t.kind.startswith('onTrigger') or t.kind.startswith('cameraWeight')):
                         problems.append('%s: a link to %s, which takes none' % (where, t.kind))
-        if s.par is None:
+        proved = planfiles.par_of(s.id) if planfiles else None
+        if proved is not None:
+            s.par = proved  # measured by the headless player: a re-run keeps it
+        elif s.par is None:
+            # Until the level is proved, author_stage1.py's estimate.
             waits = sum(1 for st in s.route if not isinstance(st, (Via, Ride)) and st[0].way)
             s.par = math.ceil(((0.75 + s.hops * 0.55 + s.flight / 500) * 1.15 + waits * 0.8) * 10) / 10
 
