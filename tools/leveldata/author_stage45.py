@@ -113,6 +113,9 @@ def seg_poly(a, b, poly):
 BLOCKS_LASER = ('short', 'long', 'xlong', 'spinner', 'onTrigger', 'onOff', 'console', 'timedSpike', 'exploder', 'rocket')
 
 
+SHORTCUTS = '--no-shortcuts' not in sys.argv
+
+
 def killer(kind):
     return any(kind.startswith(k) for k in KILLERS)
 
@@ -142,6 +145,9 @@ def dirn(deg):
 
 
 class Level45(Level):
+    move_end = True
+    short_way = False  # a level whose short way in is part of its idea
+
     def put(s, kind, x, y, r=0, **kw):
         w, h = SIZE.get(kind, (0, 0))
         return s.add(Obj(kind, x, y, r, w, h, **kw))
@@ -229,6 +235,49 @@ class Level45(Level):
             cur, cur_n, forced, cur_objs, limit = here, n, None, [p], MAX_HOP
         out.append((cur, cur_n, (s.endp.x, s.endp.y), None, forced, limit + 80, cur_objs, ['end']))
         return out
+
+    def shortcut(s, legs, bodies):
+        """The first stop before the last from which a straight launch reaches the
+        end point's reach past nothing, or None. (A free flight goes on as long
+        as the look-ahead finds something within a screen width, so the end
+        point itself keeps a long shot alive.)"""
+        stops = [(l[0], l[1], l[6]) for l in legs[:-1] if l[1] is not None and l[4] is None]
+        ex, ey = s.endp.x, s.endp.y
+        walls = [[(o.x + x, o.y + y) for x, y in island(o.kind)] for o in s.objs if o.kind.startswith('bigShape')]
+        beams = [o.beam for o in s.objs if getattr(o, 'beam', None)]
+        for k, (a, an, froms) in enumerate(stops):
+            for ox, oy in ((0, 0), (50, 0), (-50, 0), (0, 50), (0, -50), (35, 35), (-35, 35), (35, -35), (-35, -35)):
+                b = (ex + ox, ey + oy)
+                d = (b[0] - a[0], b[1] - a[1])
+                L_ = math.hypot(*d)
+                if L_ > 900 or angle_between(d, an) > 85:
+                    continue
+                # The flight until it enters the end point's reach.
+                t = 0
+                while t < 1 and math.hypot(a[0] + d[0] * t - ex, a[1] + d[1] * t - ey) > 85:
+                    t += 4 / L_
+                e = (a[0] + d[0] * t, a[1] + d[1] * t)
+                if all(seg_box(a, e, o) > HERO_R + 2 for o in bodies if o not in froms) and \
+                        all(seg_poly(a, e, w) >= HERO_R + 2 for w in walls) and not any(seg_cross(a, e, *bm) for bm in beams):
+                    s.shortcut_line = (a, e)
+                    return k + 1
+        return None
+
+    def guard(s, kind='spikey03', radius=115, n=26):
+        """Fences the end point with n killers on a circle, one left out where the
+        last launch comes in: a gap of about 32 px for the hero's 16."""
+        legs = s.legs()
+        a, an = legs[-1][0], legs[-1][1]
+        if an is not None and s.move_end:
+            # Round the corner: straight out of the last stop's face, where no
+            # earlier stop looks through the fence's gap.
+            s.endp.x, s.endp.y = round(a[0] + an[0] * 210), round(a[1] + an[1] * 210)
+        toward = math.atan2(a[1] - s.endp.y, a[0] - s.endp.x)
+        for k in range(1, n):
+            ang = toward + 2 * math.pi * k / n
+            s.objs.append(Obj(kind, round(s.endp.x + radius * math.cos(ang)), round(s.endp.y + radius * math.sin(ang)), 0,
+                              *SIZE[kind]))
+        s.guarded = kind
 
     def check(s):
         where = 'level %d' % s.id
@@ -344,6 +393,9 @@ class Level45(Level):
                     t = s.objs[k - 2]
                     if not (t.kind.startswith('onTrigger') or t.kind.startswith('cameraWeight')):
                         problems.append('%s: a link to %s, which takes none' % (where, t.kind))
+        k = s.shortcut(legs, bodies) if SHORTCUTS and s.id in RUN_OF and not s.short_way else None
+        if k is not None:
+            problems.append('%s: a shortcut from stop %d straight into the end point' % (where, k))
         proved = planfiles.par_of(s.id) if planfiles else None
         if proved is not None:
             s.par = proved  # measured by the headless player: a re-run keeps it
@@ -410,6 +462,7 @@ def shaft(lv, spec, step=150, side=110, first=-140):
 
 levels = {}
 RUN_OF = {}
+GUARD = {(4, 5): 'tube', (4, 10): 'tube', (4, 11): 'tube', (5, 5): 'tube', (5, 7): 'tube', (5, 8): 'tube', (5, 10): 'tube'}
 
 
 def L(lid, note=''):
@@ -738,7 +791,8 @@ lv.link(b, cw)
 lv.end(880, -60)
 lv.path((a, T, 0), (b, B, -40), (c, T, 0), (d, B, 0))
 
-lv = S(4, 6, 2, 'fixed camera: the ring seen whole; spikes bar the short way in, so round it')
+lv = S(4, 6, 2, 'fixed camera: the ring seen whole; spikes bar the way in from below, so round it, or cut across from the wall')
+lv.short_way = True
 a = lv.plat('long', 0, 0)
 b = lv.plat('long', 170, -150, 90)
 c = lv.plat('long', 0, -300)
@@ -1610,6 +1664,61 @@ lv.path(*steps)
 # ---------------------------------------------------------------------------
 # Checks over the whole set, then the three texts.
 # ---------------------------------------------------------------------------
+# A level with a shortcut into the end point gets its end point fenced, open
+# only towards the last stop (the fence's kind per run in GUARD, small spikes
+# where it names none): the first of these that leaves no problem, moving the
+# end point out of the last stop's face first, then in place, then a tighter
+# fence; a level none of them mends is left as authored, and reported.
+import copy
+
+
+def trial(lv):
+    """The problems lv.check() finds, leaving lv as it was."""
+    t = copy.deepcopy(lv)
+    t.pickup = next((o for o in t.objs if o.kind == 'gameboy'), None)
+    t.endp = next(o for o in t.objs if o.kind == 'endPoint1')
+    mark = len(problems)
+    t.check()
+    found = problems[mark:]
+    del problems[mark:]
+    return found
+
+
+for lid, lv in sorted(levels.items()):
+    if lid not in RUN_OF or not SHORTCUTS:
+        continue
+    if not any('shortcut' in p for p in trial(lv)):
+        continue
+    kind = GUARD.get(RUN_OF[lid][:2], 'spikey03')
+    for move, radius in ((True, 115), (False, 115), (True, 100), (False, 100), (True, 130), (False, 130)):
+        t = copy.deepcopy(lv)
+        t.move_end = move
+        t.endp = next(o for o in t.objs if o.kind == 'endPoint1')
+        t.guard(kind, radius)
+        if not trial(t):
+            levels[lid] = t
+            break
+    else:
+        # No fence mends it: spikes across each straight line left, where
+        # they keep clear of the route.
+        t = copy.deepcopy(lv)
+        for _ in range(6):
+            found = trial(t)
+            if not any('shortcut' in p for p in found):
+                break
+            t.endp = next(o for o in t.objs if o.kind == 'endPoint1')
+            t.shortcut(t.legs(), [o for o in t.objs if o.w and not o.kind.startswith(NO_BODY)])
+            (ax, ay), (bx, by) = t.shortcut_line
+            for f in (0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8):
+                t2 = copy.deepcopy(t)
+                t2.objs.append(Obj('spikey02', round(ax + (bx - ax) * f), round(ay + (by - ay) * f), 0, 32, 32))
+                if not [p for p in trial(t2) if 'shortcut' not in p]:
+                    t = t2
+                    break
+            else:
+                break
+        if not [p for p in trial(t) if 'shortcut' not in p]:
+            levels[lid] = t
 for lid, lv in sorted(levels.items()):
     lv.check()
 for stage in (4, 5):
