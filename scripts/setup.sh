@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, configures and builds.
 #   scripts/setup.sh run    build and start the game
-#   scripts/setup.sh test   build (with sanitizers) and run the whole test suite
+#   scripts/setup.sh test   build (with sanitizers) and run the whole test suite, then the
+#                           levels' check (scripts/levelcheck.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-run}
@@ -44,6 +45,8 @@ case "$mode" in
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    # Every level the runs list, proved by the headless player; its report is in the output.
+    JOBS="$jobs" bash scripts/levelcheck.sh
     # Every benchmark once, briefly, so that they keep working (figures fail nothing).
     bash scripts/bench.sh build-test --quick
     # Every fuzz target for a bounded time (TUMBIT_FUZZ_SECONDS each; 0 skips).

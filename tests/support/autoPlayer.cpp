@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/core/events.h"
-#include "engine/input/touch.h"
 #include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
@@ -12,20 +10,7 @@
 namespace support {
 namespace {
 
-constexpr double kConeMargin = 6;     // stay this far inside the cone's edge
-constexpr float kDragLength = 90;     // px of pull
-constexpr int kDragMoves = 5;
-// A landing nudges the object out and back over 200 ms; a player launches
-// once it has settled, so the aim is taken from where the object rests.
-constexpr int kSettleFrames = 14;
-constexpr double kPi = 3.14159265358979323846;
-
-double smallest(double a, double b) {
-  double d = std::fmod(a - b, 360);
-  if (d > 180) d -= 360;
-  if (d < -180) d += 360;
-  return d;
-}
+constexpr double kConeMargin = 6;  // stay this far inside the cone's edge
 
 std::string describe(const LevelObject& o) {
   char line[96];
@@ -34,38 +19,16 @@ std::string describe(const LevelObject& o) {
   return line;
 }
 
-LevelObjectPtr activeHero() {
-  const int i = gameVars.activePlayer;
-  if (i < 1 || i > int(gameVars.players.size())) return nullptr;
-  return gameVars.players[size_t(i - 1)].lock();
-}
+using playDriver::activeHero;
+using playDriver::kSettleFrames;
 
 }  // namespace
 
-LevelView readLevel() {
-  LevelView v;
-  v.hero = activeHero();
-  if (v.hero) v.held = v.hero->grabbedObject.lock();
-  for (const auto& o : gameVars.levelObjects) {
-    if (!o || o == v.hero) continue;
-    if (o->isEndPoint && (!v.hero || o->num == v.hero->colorNumber)) v.endPoint = o;
-    if (o->canBeGrabbed && o != v.held && o->isVisible()) v.landable.push_back(o);
-    if (o->kills) v.killers.push_back(o);
-  }
-  return v;
-}
-
 AutoPlayer::AutoPlayer(Step step) : step_(std::move(step)) {}
 
-double AutoPlayer::angleTo(const LevelObject& hero, double x, double y) {
-  return std::atan2(y - hero.y(), x - hero.x()) * 180 / kPi;
-}
+double AutoPlayer::angleTo(const LevelObject& hero, double x, double y) { return playDriver::angleTo(hero, x, y); }
 
-bool AutoPlayer::inCone(const LevelView& level, double angle) {
-  if (!level.hero) return false;
-  const double half = level.held && level.held->jumpAngleOveride ? *level.held->jumpAngleOveride : 100;
-  return std::abs(smallest(angle, level.hero->rotation() - 90)) <= half - kConeMargin;
-}
+bool AutoPlayer::inCone(const LevelView& level, double angle) { return playDriver::inCone(level, angle, kConeMargin); }
 
 bool AutoPlayer::clearLine(const LevelView& level, const LevelObject& target) {
   const LevelObject& hero = *level.hero;
@@ -98,20 +61,7 @@ LevelObjectPtr AutoPlayer::chooseTarget(const LevelView& level) const {
   return best ? best : fallback;
 }
 
-void AutoPlayer::launch(double angle) {
-  using engine::TouchPhase;
-  const float x0 = float(globals::C.x), y0 = float(globals::C.y) + 60;
-  const float dx = float(std::cos(angle * kPi / 180)) * kDragLength, dy = float(std::sin(angle * kPi / 180)) * kDragLength;
-  engine::input::injectTouch(TouchPhase::began, x0, y0);
-  step_(1);
-  for (int i = 1; i <= kDragMoves; ++i) {
-    const float k = float(i) / kDragMoves;
-    engine::input::injectTouch(TouchPhase::moved, x0 + dx * k, y0 + dy * k);
-    step_(1);
-  }
-  engine::input::injectTouch(TouchPhase::ended, x0 + dx, y0 + dy);
-  step_(1);
-}
+void AutoPlayer::launch(double angle) { playDriver::drag(step_, angle); }
 
 bool AutoPlayer::waitUntilHolding(int maxFrames) {
   for (int i = 0; i < maxFrames; ++i) {

@@ -15,6 +15,8 @@
 //   auto outcome = player.playLevel();   // won, died or stuck
 //
 // It keeps nothing beyond the call it is in: every read goes to gameVars.
+// Reading the level and injecting the drags is the play driver's
+// (tools/player/playDriver.h), which the headless player uses too.
 #pragma once
 #include <functional>
 #include <memory>
@@ -23,15 +25,13 @@
 #include <vector>
 
 #include "levelObjects/levelObject.h"
+#include "playDriver.h"
 
 namespace support {
 
-struct LevelView {
-  LevelObjectPtr hero, held, endPoint;
-  std::vector<LevelObjectPtr> landable, killers;
-};
+using playDriver::LevelView;
 // What the built level holds now.
-LevelView readLevel();
+using playDriver::readLevel;
 
 class AutoPlayer {
  public:

@@ -4,6 +4,10 @@
 #
 #   python3 tools/leveldata/author_stage1.py [--world] [data folder]
 #
+# A level's par is the one its plan file holds (tools/leveldata/plans/<id>.txt,
+# written by the headless player, tools/player/README.md) once it is proved;
+# the estimate below stands in only until then.
+#
 # Rewrites the rows of the levels defined here in levelData.json (every other
 # row stays as it is, so levels authored elsewhere survive); with --world it
 # also writes worldData.json and runData.json afresh. The JSON texts stay the
@@ -19,6 +23,10 @@
 # level's pickup must lie on one hop. Platforms, spikes and the end point use
 # the sizes of docs/sprites.md; a hero stands 18 px off a platform's centre.
 import json, math, os, sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+import planfiles  # noqa: E402  the proved pars (tools/player/README.md)
 
 args = [a for a in sys.argv[1:] if not a.startswith('--')]
 WRITE_WORLD = '--world' in sys.argv
@@ -253,8 +261,13 @@ class Level:
                         if min(seg_box(cs[k], cs[(k + 1) % 4], other) for k in range(4)) < 4:
                             problems.append('%s: %s moves into %s' % (where, o.kind, other.kind))
                             break
-        if s.par is None:
-            # Half a second to aim each hop, flights at about 500 px/s, the
+        proved = planfiles.par_of(s.id)
+        if proved is not None:
+            # The headless player measured this level: its plan file holds
+            # the par (tools/player/README.md), which a re-run must keep.
+            s.par = proved
+        elif s.par is None:
+            # Until the level is proved: half a second to aim each hop, flights at about 500 px/s, the
             # 750 ms start delay, rounded up to a tenth, plus a little slack.
             # A route that rides or meets moving platforms waits for them.
             waits = sum(1 for st in s.stands() if st[0].way)

@@ -10,6 +10,11 @@
 //                                             the 320 x 480 screen around the hero's start
 //   leveldata render <dir> run <s> <r> <out.png>   the five levels of a run side by side
 //                                             (big shapes from <dir>/../shapes)
+//   ... --plans <folder>                      also draws each level's stored plans from the
+//                                             headless player's plan files (tools/player): the
+//                                             basis plan's path in yellow, the pickup plan's in
+//                                             green, a ring at every catch, and the basis, par
+//                                             and launches in the label
 //
 // Sizes come from docs/sprites.md (platforms 60/120/180 x 20, spikes' solid
 // boxes 24/32/16, turrets 48, lasers 32 with their rays, end point reach 80,
@@ -29,6 +34,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
+#include "planFile.h"
 #include "playCore/dataCheck.h"
 #include "playCore/dataParsing.h"
 
@@ -332,6 +338,28 @@ void drawLevel(cairo_t* cr, const LevelRecord& level, int id, const std::string&
   (void)id;
 }
 
+// A stored plan's path: the hero's place every few frames, and a ring where
+// it stood still (a catch it launched from).
+void drawPlan(cairo_t* cr, const planFile::Plan& plan, double r, double g, double b) {
+  const auto& path = plan.path;
+  if (path.size() < 2) return;
+  cairo_set_source_rgba(cr, r, g, b, 0.9);
+  cairo_set_line_width(cr, 2);
+  cairo_move_to(cr, path[0].x, path[0].y);
+  for (const auto& q : path) cairo_line_to(cr, q.x, q.y);
+  cairo_stroke(cr);
+  for (size_t i = 1; i + 1 < path.size(); ++i) {
+    const bool still = path[i].x == path[i - 1].x && path[i].y == path[i - 1].y;
+    const bool leaves = path[i + 1].x != path[i].x || path[i + 1].y != path[i].y;
+    if (still && leaves) {
+      cairo_arc(cr, path[i].x, path[i].y, 6, 0, 2 * M_PI);
+      cairo_stroke(cr);
+    }
+  }
+}
+
+std::string g_plans;  // --plans: the plan files' folder, or empty
+
 int render(const std::string& dir, const std::vector<int>& ids, const std::string& out) {
   auto text = readText(dir + "/levelData.json");
   if (!text) {
@@ -406,12 +434,23 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
     }
     cairo_stroke(cr);
     if (levels.count(ids[i])) drawLevel(cr, levels[ids[i]], ids[i], dir);
+    std::optional<planFile::File> plans;
+    if (!g_plans.empty()) plans = planFile::load(planFile::pathOf(g_plans, ids[i]));
+    if (plans && plans->pickupPlan) drawPlan(cr, *plans->pickupPlan, 0.3, 1, 0.4);
+    if (plans && plans->basisPlan) drawPlan(cr, *plans->basisPlan, 1, 0.9, 0.2);
     cairo_restore(cr);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_move_to(cr, left + 10, 18);
     cairo_set_font_size(cr, 14);
     std::string label = "level " + std::to_string(ids[i]);
     if (levels.count(ids[i])) label += "  par " + levels[ids[i]].time;
+    if (plans && plans->basis && plans->basisPlan) {
+      char line[96];
+      std::snprintf(line, sizeof line, "  basis %.2f  launches %zu", *plans->basis, plans->basisPlan->launches.size());
+      label += line;
+    } else if (!g_plans.empty()) {
+      label += "  (no plan)";
+    }
     cairo_show_text(cr, label.c_str());
     left += b.x1 - b.x0 + 20;
   }
@@ -431,8 +470,8 @@ int render(const std::string& dir, const std::vector<int>& ids, const std::strin
 int usage() {
   std::fprintf(stderr,
                "usage: leveldata check <dir> [families.tsv]\n"
-               "       leveldata render <dir> <level id> <out.png>\n"
-               "       leveldata render <dir> run <stage> <run> <out.png>\n");
+               "       leveldata render <dir> <level id> <out.png> [--plans <folder>]\n"
+               "       leveldata render <dir> run <stage> <run> <out.png> [--plans <folder>]\n");
   return 2;
 }
 
@@ -441,6 +480,10 @@ int usage() {
 int main(int argc, char** argv) {
   engine::log::setEcho(false);
   std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() >= 2 && a[0] == "render" && a[a.size() - 2] == "--plans") {
+    g_plans = a.back();
+    a.resize(a.size() - 2);
+  }
   if ((a.size() == 2 || a.size() == 3) && a[0] == "check") return check(a[1], a.size() == 3 ? a[2] : "");
   if (a.size() == 4 && a[0] == "render") return render(a[1], {std::atoi(a[2].c_str())}, a[3]);
   if (a.size() == 6 && a[0] == "render" && a[2] == "run") {

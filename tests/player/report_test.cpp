@@ -1,0 +1,109 @@
+// The headless player's report checks that need no game (tools/player/report.h).
+#include "report.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ObjectRecord object(const std::string& kind) {
+  ObjectRecord o;
+  o.kind = kind;
+  return o;
+}
+
+report::Row row(int stage, int run, int place, int id, double seconds, int launches, bool pickup = false) {
+  report::Row r;
+  r.stage = stage, r.run = run, r.place = place, r.id = id;
+  r.m = {true, seconds, launches, 20, 20};
+  r.pickupLevel = pickup;
+  return r;
+}
+
+TEST(Report, LookAlikeKindsShareAFamily) {
+  struct Case {
+    const char* kind;
+    const char* family;
+  } cases[] = {{"shortPlatform", "platforms"}, {"xlongPlatform", "platforms"}, {"spikey03", "spikes"},
+               {"spikey01", "spikes"},         {"bigShape04m", "bigShape04"}, {"bigShape04", "bigShape04"},
+               {"cameraTracker", "cameras"},   {"fixedCamera2", "cameras"},   {"handTap3", "signs"},
+               {"sign2", "signs"},             {"console07", "consoles"},     {"player1", ""},
+               {"endPoint1", ""},              {"spikeyTurret", "spikeyTurret"}};
+  for (const auto& c : cases) EXPECT_EQ(report::familyOf(c.kind), c.family) << c.kind;
+}
+
+TEST(Report, PlayOrderPutsTheTutorialFirstAndSkipsStagesWithoutTheirOwnLevels) {
+  WorldRunData world;
+  world[1][1].data = {11, 12, 13, 14, 15};
+  world[1][2].data = {21, 22, 23, 24, 25};
+  world[2][1].data = {301, 302, 303, 304, 305};
+  world[2][2].data = {11, 11, 11, 11, 11};  // the filler of an empty run
+  std::vector<std::string> skipped;
+  const auto rows = report::playOrder(world, {468, 469}, skipped);
+  ASSERT_EQ(rows.size(), 12u);
+  EXPECT_EQ(rows[0].id, 468);
+  EXPECT_EQ(rows[0].stage, 0);
+  EXPECT_EQ(rows[2].id, 11);
+  EXPECT_EQ(rows[11].id, 25);
+  EXPECT_EQ(rows[11].run, 2);
+  EXPECT_EQ(rows[11].place, 5);
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_NE(skipped[0].find("stage 2"), std::string::npos);
+}
+
+TEST(Report, ALevelBringsAtMostOneNewFamily) {
+  std::vector<report::Row> rows = {row(1, 1, 1, 11, 1, 1), row(1, 1, 2, 12, 1, 1), row(1, 1, 3, 13, 1, 1)};
+  std::map<int, ObjectList> levels = {
+      {11, {object("player1"), object("longPlatform"), object("endPoint1")}},
+      {12, {object("shortPlatform"), object("spikey02")}},
+      {13, {object("spikey01"), object("warp"), object("bigShape02")}},
+  };
+  report::introductions(rows, levels);
+  EXPECT_EQ(rows[0].newFamily, "platforms");
+  EXPECT_TRUE(rows[0].problems.empty());
+  EXPECT_EQ(rows[1].newFamily, "spikes");
+  EXPECT_TRUE(rows[1].problems.empty());
+  ASSERT_EQ(rows[2].problems.size(), 1u);
+  EXPECT_NE(rows[2].problems[0].find("2 new families"), std::string::npos);
+}
+
+TEST(Report, EachRunOneToTenHasOnePickupLevelAndTheBonusRunNone) {
+  std::vector<report::Row> rows = {row(2, 1, 1, 201, 1, 1, true), row(2, 1, 2, 202, 1, 1),
+                                   row(2, 2, 1, 206, 1, 1),        row(2, 2, 2, 207, 1, 1),
+                                   row(2, 11, 1, 251, 1, 1, true)};
+  const auto problems = report::pickupProblems(rows);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find("run 2 has 0"), std::string::npos);
+  EXPECT_NE(problems[1].find("run 11 has 1"), std::string::npos);
+}
+
+TEST(Report, DifficultyRisesOverStagesColumnsAndBonusRuns) {
+  struct Case {
+    const char* what;
+    std::vector<report::Row> rows;
+    std::string problem;  // "" when the order holds
+  } cases[] = {
+      {"rising", {row(1, 1, 1, 11, 1, 2), row(2, 1, 1, 201, 2, 3), row(2, 3, 1, 211, 3, 3), row(2, 11, 1, 251, 4, 5)}, ""},
+      {"stage 2 below stage 1", {row(1, 1, 1, 11, 4, 5), row(2, 1, 1, 201, 1, 2)}, "not above stage 1"},
+      {"a column falls", {row(2, 1, 1, 201, 4, 5), row(2, 3, 1, 211, 1, 2)}, "column 2's"},
+      {"bonus not above", {row(2, 1, 1, 201, 4, 5), row(2, 11, 1, 251, 1, 2)}, "bonus run"},
+  };
+  for (const auto& c : cases) {
+    const auto problems = report::orderProblems(c.rows);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(problems.empty()) << c.what << ": " << (problems.empty() ? "" : problems[0]);
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << c.what;
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << c.what << ": " << problems[0];
+    }
+  }
+}
+
+TEST(Report, NarrowWindowsAddToTheDifficulty) {
+  const report::Measure wide{true, 2, 3, 30, 30}, narrow{true, 2, 3, 3, 3};
+  EXPECT_GT(report::difficulty(narrow), report::difficulty(wide) + 5);
+  EXPECT_GT(report::difficulty({true, 2, 4, 30, 30}), report::difficulty(wide));
+  EXPECT_GT(report::angleFloor(1), report::angleFloor(5));
+  EXPECT_GT(report::frameFloor(1), report::frameFloor(5));
+}
+
+}  // namespace
