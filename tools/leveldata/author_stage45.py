@@ -34,7 +34,7 @@ _argv, sys.argv = sys.argv, [sys.argv[0]]
 exec(compile(_kit, 'author_stage1.py', 'exec'))
 exec(compile(_src[_src.index('\ndef num(v):'):_src.index('\nopen(os.path.join(OUT')], 'author_stage1.py', 'exec'))
 sys.argv = _argv
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '../../assets/data')
+OUT = ([a for a in sys.argv[1:] if not a.startswith('--') and not a.endswith('.json')] or [os.path.join(HERE, '../../assets/data')])[0]
 # The pars the headless player proved (tools/player/README.md), from the
 # levels' plan files.
 sys.path.insert(0, HERE)
@@ -317,7 +317,8 @@ class Level45(Level):
                 dist = max(seg_box(a, e, x) for x in o.samples()) if o.way else seg_box(a, e, o)
                 if dist < need:
                     problems.append('%s hop %d passes %.0f px from %s at (%d, %d)' % (where, i + 1, dist, o.kind, o.x, o.y))
-            if s.pickup is not None and seg_point(a, e, (s.pickup.x, s.pickup.y)) < 20 + HERO_R - 4:
+            # On the hop or just beside it: the par's plan may pass it by.
+            if s.pickup is not None and seg_point(a, e, (s.pickup.x, s.pickup.y)) < 40:
                 got = True
             if forced != 'ride':
                 s.hops += 1
@@ -462,6 +463,12 @@ def shaft(lv, spec, step=150, side=110, first=-140):
 
 levels = {}
 RUN_OF = {}
+# Levels whose fence must leave the end point where it was authored (the
+# player found no way down through a fence under the last stop).
+KEEP_END = {369, 373}
+BLOCKS = {347: [(323, -151)], 349: [(352, -99)], 352: [(352, -99)], 355: [(510, -162)], 356: [(-84, -160)],
+          357: [(352, -99)], 358: [(352, -99)], 363: [(352, -99)], 375: [(401, -177)], 383: [(307, -94)],
+          385: [(-84, -160)]}
 GUARD = {(4, 5): 'tube', (4, 10): 'tube', (4, 11): 'tube', (5, 5): 'tube', (5, 7): 'tube', (5, 8): 'tube', (5, 10): 'tube'}
 
 
@@ -753,7 +760,7 @@ b = lv.plat('long', 400, -20)
 for y in (-80, -160, -240):
     lv.put('tube', 300, y - 40)
 lv.put('tube', 110, -260)
-lv.gameboy_on(2, 0.5, 0)
+lv.gameboy_on(2, 0.5, 34)
 lv.end(580, -150)
 lv.path((a, T, 0), (m, B, 0), (b, T, 0))
 
@@ -1689,7 +1696,8 @@ for lid, lv in sorted(levels.items()):
     if not any('shortcut' in p for p in trial(lv)):
         continue
     kind = GUARD.get(RUN_OF[lid][:2], 'spikey03')
-    for move, radius in ((True, 115), (False, 115), (True, 100), (False, 100), (True, 130), (False, 130)):
+    tries = ((True, 115), (False, 115), (True, 100), (False, 100), (True, 130), (False, 130))
+    for move, radius in [t for t in tries if not (lid in KEEP_END and t[0])]:
         t = copy.deepcopy(lv)
         t.move_end = move
         t.endp = next(o for o in t.objs if o.kind == 'endPoint1')
@@ -1718,6 +1726,18 @@ for lid, lv in sorted(levels.items()):
                 break
         if not [p for p in trial(t) if 'shortcut' not in p]:
             levels[lid] = t
+# Small spikes where the headless player found a trick line that skips the
+# route through a gap a person would hardly find: each sits on that line,
+# well off the route (placed from the player's plans, see BLOCKS).
+for lid, spots in BLOCKS.items():
+    if lid in levels:
+        for x, y in spots:
+            levels[lid].objs.append(Obj('spikey03', x, y, 0, 16, 16))
+if '--legs' in sys.argv:
+    out = {}
+    for lid, lv in levels.items():
+        out[lid] = [[l[0][0], l[0][1], l[2][0], l[2][1]] for l in lv.legs()]
+    json.dump(out, open(sys.argv[sys.argv.index('--legs') + 1], 'w'))
 for lid, lv in sorted(levels.items()):
     lv.check()
 for stage in (4, 5):
