@@ -465,10 +465,10 @@ levels = {}
 RUN_OF = {}
 # Levels whose fence must leave the end point where it was authored (the
 # player found no way down through a fence under the last stop).
-KEEP_END = {369, 373}
+KEEP_END = {369}
 BLOCKS = {347: [(323, -151)], 349: [(352, -99)], 352: [(352, -99)], 355: [(510, -162)], 356: [(-84, -160)],
-          357: [(352, -99)], 358: [(352, -99)], 363: [(352, -99)], 375: [(401, -177)], 383: [(307, -94)],
-          385: [(-84, -160)]}
+          357: [(352, -99)], 358: [(352, -99)], 363: [(352, -99)], 375: [(401, -177, 'spikey02')], 383: [(307, -94)],
+          385: [(-84, -160)], 386: [(152, -15), (352, -99)], 387: [(392, -99)], 391: [(220, 13), (352, -99)]}
 GUARD = {(4, 5): 'tube', (4, 10): 'tube', (4, 11): 'tube', (5, 5): 'tube', (5, 7): 'tube', (5, 8): 'tube', (5, 10): 'tube'}
 
 
@@ -831,17 +831,16 @@ lv.put('fixedCamera50', 300, -70)
 lv.end(690, -20)
 lv.path((a, T, 0), (t1, B, 0), (s1, B, 0), (t2, B, 0))
 
-lv = S(4, 6, 5, 'a weight that looks down into the drop')
+lv = S(4, 6, 5, 'a weight that looks down over the last drop')
 a = lv.plat('long', 0, 0)
-b = lv.plat('long', 180, -150)
-c = lv.plat('long', 300, 80)
-d = lv.plat('long', 480, -60)
-cw = lv.put('cameraWeight', 320, 0)
-lv.link(b, cw)
-lv.spike(2, 300, -60)
-lv.end(640, 60)
+b = lv.plat('long', 200, -150)
+c = lv.plat('long', 400, -10)
+d = lv.plat('long', 600, -150)
+cw = lv.put('cameraWeight', 520, 40)
+lv.link(c, cw)
+lv.spike(2, 300, -220)
+lv.end(790, -30)
 lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
-
 
 # Run 7: clock timers mark spots on the route (they flash in the hardcore run).
 lv = S(4, 7, 1, 'clock timers along the quick line of a flat chain')
@@ -1060,14 +1059,11 @@ lv.end(860, -20)
 lv.path((a, T, 0), *[(t, B if k % 2 == 0 else T, 0) for k, t in enumerate(ts)])
 
 lv = S(4, 11, 2, 'bonus: a dark climb of spikey spinners')
-a = lv.plat('long', 0, 0)
-s1 = lv.put('spikeySpinner', 100, -130, -90)
-s2 = lv.put('spikeySpinner', -100, -270, -90)
-s3 = lv.put('spikeySpinner', 100, -410, -90)
+steps, st = shaft(lv, 'sLsLs')
 lv.put('torch', 0, -100)
-lv.spike(3, 0, -120)
-lv.end(-20, -550)
-lv.path((a, T, -30), (s1, T, 10), (s2, B, 10), (s3, T, 10))
+lv.spike(3, 0, -270)
+lv.end(0, -860)
+lv.path(*steps)
 
 lv = S(4, 11, 3, 'bonus: three followers wake at once')
 a = lv.plat('long', 0, 0)
@@ -1731,8 +1727,9 @@ for lid, lv in sorted(levels.items()):
 # well off the route (placed from the player's plans, see BLOCKS).
 for lid, spots in BLOCKS.items():
     if lid in levels:
-        for x, y in spots:
-            levels[lid].objs.append(Obj('spikey03', x, y, 0, 16, 16))
+        for x, y, *kind in spots:
+            k = kind[0] if kind else 'spikey03'
+            levels[lid].objs.append(Obj(k, x, y, 0, *SIZE[k]))
 if '--legs' in sys.argv:
     out = {}
     for lid, lv in levels.items():
