@@ -465,9 +465,9 @@ levels = {}
 RUN_OF = {}
 # Levels whose fence must leave the end point where it was authored (the
 # player found no way down through a fence under the last stop).
-KEEP_END = {369}
+KEEP_END = {369, 373}
 BLOCKS = {347: [(323, -151)], 349: [(352, -99)], 352: [(352, -99)], 355: [(510, -162)], 356: [(-84, -160)],
-          357: [(352, -99)], 358: [(352, -99)], 363: [(352, -99)], 375: [(401, -177, 'spikey02')], 383: [(307, -94)],
+          357: [(352, -99)], 358: [(352, -99)], 363: [(352, -99)], 375: [(401, -177)], 383: [(307, -94)],
           385: [(-84, -160)], 386: [(152, -15), (352, -99)], 387: [(392, -99)], 391: [(220, 13), (352, -99)]}
 GUARD = {(4, 5): 'tube', (4, 10): 'tube', (4, 11): 'tube', (5, 5): 'tube', (5, 7): 'tube', (5, 8): 'tube', (5, 10): 'tube'}
 
@@ -831,16 +831,17 @@ lv.put('fixedCamera50', 300, -70)
 lv.end(690, -20)
 lv.path((a, T, 0), (t1, B, 0), (s1, B, 0), (t2, B, 0))
 
-lv = S(4, 6, 5, 'a weight that looks down over the last drop')
+lv = S(4, 6, 5, 'a weight that looks down into the drop')
 a = lv.plat('long', 0, 0)
-b = lv.plat('long', 200, -150)
-c = lv.plat('long', 400, -10)
-d = lv.plat('long', 600, -150)
-cw = lv.put('cameraWeight', 520, 40)
-lv.link(c, cw)
-lv.spike(2, 300, -220)
-lv.end(790, -30)
+b = lv.plat('long', 180, -150)
+c = lv.plat('long', 300, 80)
+d = lv.plat('long', 480, -60)
+cw = lv.put('cameraWeight', 320, 0)
+lv.link(b, cw)
+lv.spike(2, 300, -60)
+lv.end(640, 60)
 lv.path((a, T, 0), (b, B, 0), (c, T, 0), (d, B, 0))
+
 
 # Run 7: clock timers mark spots on the route (they flash in the hardcore run).
 lv = S(4, 7, 1, 'clock timers along the quick line of a flat chain')
