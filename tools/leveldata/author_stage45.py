@@ -468,7 +468,7 @@ RUN_OF = {}
 KEEP_END = {369, 373}
 BLOCKS = {347: [(323, -151)], 349: [(352, -99)], 352: [(352, -99)], 355: [(510, -162)], 356: [(-84, -160)],
           357: [(352, -99)], 358: [(352, -99)], 363: [(352, -99)], 375: [(401, -177)], 383: [(307, -94)],
-          385: [(-84, -160)], 386: [(152, -15), (352, -99)], 387: [(392, -99)], 391: [(220, 13), (352, -99)]}
+          385: [(-84, -160)], 428: [(85, -578)], 386: [(152, -15), (352, -99)], 387: [(392, -99)], 391: [(220, 13), (352, -99)]}
 GUARD = {(4, 5): 'tube', (4, 10): 'tube', (4, 11): 'tube', (5, 5): 'tube', (5, 7): 'tube', (5, 8): 'tube', (5, 10): 'tube'}
 
 
@@ -1477,11 +1477,11 @@ steps, st = chain(lv, 'ssssss', dx=170)
 lv.end(1200, -140)
 lv.path(*steps)
 
-lv = S(5, 8, 2, 'a lift shaft under two launchers')
-steps, st = shaft(lv, 'LlLlL', step=140)
-lv.put('homing', -320, -250, 90)
-lv.put('homing', 320, -520, 90)
-lv.end(0, -800)
+lv = S(5, 8, 2, 'a climb past a launcher far out to the side: quick, before its missiles close in')
+steps, st = shaft(lv, 'LLLLL', step=150)
+lv.put('homing', -480, -330, 90)
+lv.spike(3, 0, -270)
+lv.end(0, -860)
 lv.path(*steps)
 
 lv = S(5, 8, 3, 'the jet through the rock gate, patrols in the gap')
