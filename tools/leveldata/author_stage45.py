@@ -1791,7 +1791,8 @@ runs.append({'id': '0'})
 open(rpath, 'w').write(dump_list(runs))
 
 # The introduction plan: in play order (stage 1 run 1 onward), the first
-# level of each family. A level of these stages brings at most one family
+# level of each family, over the data folder written (run it on the whole
+# game's data once the stages before this one are in). A level of these stages brings at most one family
 # no earlier level had; the plan's rows for stages 4 and 5 are rewritten from
 # the data, with the reason each arrives where it does.
 WHY = {
@@ -1810,6 +1811,8 @@ WHY = {
     'veskel': 'the jet that flies right and is steered by height: a new way to move in the last stage',
     'cameraStart': 'the point where the view opens, on the first platform of a climb',
     'sign': 'direction signs where the way is not the obvious one',
+    'laser': 'beams that end on the far faces of platforms: land on the near faces, never cross',
+    'drifter': 'a craft that carries the hero up a tube-lined shaft: ride it, leave it beside the end point',
 }
 fam = {}
 for line in open(os.path.join(HERE, 'families.tsv')):
