@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -245,7 +246,68 @@ void checkLevel(int id, const LevelRecord& level, bool played, std::vector<std::
   checkAuthoring(name, level, out);
 }
 
+// The levels the game plays: every level a run of the world text lists, the
+// filler and the tutorial.
+std::set<int> playedLevels(const WorldRunData& stages) {
+  std::set<int> played;
+  for (const auto& [s, runs] : stages)
+    for (const auto& [r, run] : runs) played.insert(run.data.begin(), run.data.end());
+  played.insert(parseWorldData::kFillerLevel);
+  for (int id = kTutorialFirst; id <= kTutorialLast; ++id) played.insert(id);
+  return played;
+}
+
+bool isCutSceneKind(std::string_view kind) { return kind == "introSequence" || kind == "cameraTracker"; }
+
 }  // namespace
+
+std::vector<std::string> checkKinds(std::string_view worldText, std::string_view levelText, std::string_view familiesText) {
+  std::vector<std::string> out;
+  auto worldRows = engine::storage::decodeJson(worldText);
+  auto levelRows = engine::storage::decodeJson(levelText);
+  if (!worldRows || !levelRows) return {"kinds: the world or level text is not JSON"};
+  std::map<std::string, std::string, std::less<>> familyOf;
+  std::istringstream lines{std::string(familiesText)};
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::string family = line.substr(tab + 1);
+    while (!family.empty() && (family.back() == '\r' || family.back() == ' ')) family.pop_back();
+    familyOf[line.substr(0, tab)] = family;
+  }
+  auto family = [&](std::string_view kind) {
+    auto f = familyOf.find(kind);
+    return f == familyOf.end() ? std::string(kind) : f->second;
+  };
+  const std::set<int> played = playedLevels(parseWorldData::parse(*worldRows));
+  const std::map<int, LevelRecord> levels = dataParsing::parseLevels(*levelRows);
+  std::set<std::string> seen;
+  for (const auto& [id, level] : levels) {
+    const bool isPlayed = played.count(id) > 0;
+    for (const ObjectRecord& o : level.data) {
+      if (isCutSceneKind(o.kind)) {
+        if (id != kStoryLevel)
+          out.push_back(levelName(id) + ": \"" + o.kind + "\" belongs to the story level only");
+        continue;
+      }
+      if (isPlayed) seen.insert(family(o.kind));
+    }
+  }
+  // Each family once, named with the kinds that would answer for it.
+  std::map<std::string, std::vector<std::string>> missing;
+  for (const auto& k : objectKinds::all()) {
+    if (isCutSceneKind(k.name)) continue;
+    const std::string f = family(k.name);
+    if (!seen.count(f)) missing[f].push_back(std::string(k.name));
+  }
+  for (const auto& [f, kinds] : missing) {
+    std::string names;
+    for (size_t i = 0; i < kinds.size(); ++i) names += (i ? ", " : "") + kinds[i];
+    out.push_back("family \"" + f + "\" (" + names + "): in no played level");
+  }
+  return out;
+}
 
 const std::vector<std::string>& knownSchemes() {
 #ifdef TUMBIT_CHECK_SCHEMES_UNIT
@@ -286,10 +348,12 @@ std::vector<std::string> check(std::string_view worldText, std::string_view runT
   std::map<int, LevelRecord> levels = dataParsing::parseLevels(*levelRows, &lr);
   parseProblems("level text", lr, levelLog, out);
 
-  // Ids 1..N without gaps.
+  // Ids 1..N without gaps, N reaching the last level the game names.
   const int n = levels.empty() ? 0 : levels.rbegin()->first;
   for (int id = 1; id <= n; ++id)
     if (!levels.count(id)) out.push_back(levelName(id) + ": missing (ids must run 1 to " + std::to_string(n) + ")");
+  if (n < kLastBuiltInLevel)
+    out.push_back("level text: the ids end at " + std::to_string(n) + ", short of " + std::to_string(kLastBuiltInLevel));
 
   // Stages and runs, the raw rows' level counts included.
   if (worldRows->is_array())
@@ -300,7 +364,6 @@ std::vector<std::string> check(std::string_view worldText, std::string_view runT
       if (ids && ids->is_array() && ids->size() > size_t(parseWorldData::kLevelsPerRun))
         out.push_back("world text row " + std::to_string(i + 1) + ": more than five levels");
     }
-  std::set<int> played;
   const auto& schemes = knownSchemes();
   for (int s = 1; s <= kStages; ++s) {
     auto st = stages.find(s);
@@ -321,16 +384,13 @@ std::vector<std::string> check(std::string_view worldText, std::string_view runT
         out.push_back(where + ": no colour scheme");
       else if (std::find(schemes.begin(), schemes.end(), run.color) == schemes.end())
         out.push_back(where + ": colour scheme \"" + run.color + "\" is not defined");
-      for (int id : run.data) played.insert(id);
     }
     for (const auto& [r, run] : st->second)
       if (r < 1 || r > kRunsPerStage) out.push_back("stage " + std::to_string(s) + ": run " + std::to_string(r) + " is extra");
   }
   for (const auto& [s, runs] : stages)
     if (s < 1 || s > kStages) out.push_back("stage " + std::to_string(s) + " is extra");
-  played.insert(parseWorldData::kFillerLevel);
-  for (int id = kTutorialFirst; id <= kTutorialLast; ++id) played.insert(id);
-
+  const std::set<int> played = playedLevels(stages);
   for (int id : played)
     if (!levels.count(id)) out.push_back(levelName(id) + ": played but not in the level text");
   for (const auto& [id, level] : levels) checkLevel(id, level, played.count(id) > 0, out);

@@ -23,6 +23,10 @@
 //     starts within grab reach of something it can hold, or with a start
 //     velocity aimed at it; links name only objects that take links (the
 //     triggered on/off blocks and the camera weights).
+//   - the level ids run at least to kLastBuiltInLevel, the highest id the
+//     game's own content names.
+// checkKinds adds the rule over the kinds the played levels hold, given the
+// table of kind families (tools/leveldata/families.tsv).
 #pragma once
 #include <string>
 #include <string_view>
@@ -45,6 +49,13 @@ std::vector<std::string> check(std::string_view worldText, std::string_view runT
 // in its bonus run (runs that list only the filler level are not checked).
 std::vector<std::string> checkIntroductions(std::string_view worldText, std::string_view levelText,
                                             std::string_view familiesText, std::string_view introductionsText);
+// Every placeable kind of the catalogue shows in some played level, one kind
+// of a family of look-alikes standing for the whole family; the cut-scene
+// kinds ("introSequence", "cameraTracker") show in the story level only.
+// `familiesText` holds "kind<TAB>family" lines ("#" starts a comment); a kind
+// it leaves out is a family of its own. One line per broken rule ("family
+// \"torch\" (torch): in no played level").
+std::vector<std::string> checkKinds(std::string_view worldText, std::string_view levelText, std::string_view familiesText);
 
 // The colour scheme names a run may use: the colour schemes unit's level
 // schemes when it is part of the build, else the list kept here.
@@ -53,5 +64,7 @@ const std::vector<std::string>& knownSchemes();
 inline constexpr int kStages = 5;
 inline constexpr int kRunsPerStage = 11;
 inline constexpr int kTutorialFirst = 468, kTutorialLast = 472;
+inline constexpr int kLastBuiltInLevel = 493;  // the last credits level
+inline constexpr int kStoryLevel = 1;
 
 }  // namespace dataCheck

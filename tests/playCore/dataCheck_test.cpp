@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
@@ -76,6 +78,9 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
   };
   const std::vector<Case> cases = {
       {"a gap in the level ids", [](DataCheckTest& t) { t.levels.erase(t.levels.begin() + 2); }, "level 3: missing"},
+      {"a level text that stops before the last credits level",
+       [](DataCheckTest& t) { t.levels.erase(t.levels.end() - 3, t.levels.end() - 1); },
+       "level text: the ids end at 491, short of 493"},
       {"a stage short of a run", [](DataCheckTest& t) { t.world.erase(t.world.begin() + 12); }, "stage 2 run 2: missing"},
       {"a run of six levels",
        [](DataCheckTest& t) { t.world[0]["data"] = "[11,12,13,14,15,16]"; }, "more than five levels"},
@@ -227,6 +232,64 @@ TEST_F(DataCheckTest, TheAuthoringRulesLetDesignedLayoutsThrough) {
     auto p = problems();
     EXPECT_TRUE(p.empty()) << c.name << ":\n" << joined(p);
   }
+}
+
+// The kinds rule: every placeable kind (a family of look-alikes counting as
+// one) in some played level, the cut-scene kinds in the story level only.
+class KindsRuleTest : public DataCheckTest {
+ public:
+  void SetUp() override {
+    DataCheckTest::SetUp();
+    std::ifstream in(std::string(TUMBIT_SOURCE_DIR) + "/tools/leveldata/families.tsv");
+    std::stringstream text;
+    text << in.rdbuf();
+    families = text.str();
+  }
+  std::vector<std::string> kindProblems() {
+    return dataCheck::checkKinds(engine::storage::encodeJson(world), engine::storage::encodeJson(levels), families);
+  }
+  // Takes every object of the given kinds out of every level.
+  void removeEverywhere(std::initializer_list<const char*> kinds) {
+    for (auto& row : levels) {
+      if (!row.is_array() || row.size() < 4 || !row[3].is_array() || row[3].empty()) continue;
+      auto& o = row[3][0];
+      o.erase(std::remove_if(o.begin(), o.end(),
+                             [&](const json& x) {
+                               return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return x[0] == k; });
+                             }),
+              o.end());
+    }
+  }
+  std::string families;
+};
+
+TEST_F(KindsRuleTest, TheBuiltInLevelsHoldEveryPlaceableKind) {
+  ASSERT_FALSE(families.empty());
+  auto p = kindProblems();
+  EXPECT_TRUE(p.empty()) << joined(p);
+}
+
+TEST_F(KindsRuleTest, AWorldMissingAKindFailsWithALineNamingIt) {
+  removeEverywhere({"torch"});
+  auto p = kindProblems();
+  ASSERT_EQ(p.size(), 1u) << joined(p);
+  EXPECT_EQ(p[0], "family \"torch\" (torch): in no played level");
+}
+
+TEST_F(KindsRuleTest, OneMemberOfAFamilyAnswersForTheRest) {
+  // One long glass in a stage 1 level is all that is left of the six glass kinds.
+  removeEverywhere({"longGlass", "shortGlass", "longGlassOneSide", "shortGlassOneSine", "longGlassHeavy", "shortGlassHeavy"});
+  objectsOf(12).push_back(json::array({"longGlass", 0, 900, 900, 0, 0, 0, nullptr, nullptr}));
+  auto p = kindProblems();
+  EXPECT_FALSE(mentions(p, "glass")) << joined(p);
+  objectsOf(12).erase(objectsOf(12).end() - 1);
+  EXPECT_TRUE(mentions(kindProblems(), "family \"glass\" (longGlass, shortGlass, longGlassOneSide")) << joined(kindProblems());
+}
+
+TEST_F(KindsRuleTest, ACutSceneKindOutsideTheStoryLevelIsReported) {
+  objectsOf(12).push_back(json::array({"cameraTracker", 0, 0, 0, 0, 0, 0, nullptr, nullptr}));
+  auto p = kindProblems();
+  EXPECT_TRUE(mentions(p, "level 12: \"cameraTracker\" belongs to the story level only")) << joined(p);
 }
 
 TEST_F(DataCheckTest, TextsThatAreNotJsonAreReportedNotThrown) {

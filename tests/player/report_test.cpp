@@ -86,6 +86,21 @@ TEST(Report, DifficultyRisesOverStagesColumnsAndBonusRuns) {
       {"stage 2 below stage 1", {row(1, 1, 1, 11, 4, 5), row(2, 1, 1, 201, 1, 2)}, "not above stage 1"},
       {"a column falls", {row(2, 1, 1, 201, 4, 5), row(2, 3, 1, 211, 1, 2)}, "column 2's"},
       {"bonus not above", {row(2, 1, 1, 201, 4, 5), row(2, 11, 1, 251, 1, 2)}, "bonus run"},
+      {"bonus easier than run 10",
+       {row(2, 1, 1, 201, 1, 1), row(2, 9, 1, 241, 2, 4), row(2, 10, 1, 246, 4, 6), row(2, 11, 1, 251, 3, 4)},
+       "stage 2's bonus run (6.70) is not above its run 10 (9.20)"},
+      {"each stage opening between the last one's first and last columns",
+       {row(2, 1, 1, 201, 1, 2), row(2, 9, 1, 241, 3, 4), row(2, 11, 1, 251, 4, 5), row(3, 1, 1, 301, 2, 3),
+        row(3, 9, 1, 341, 4, 6), row(3, 11, 1, 351, 5, 7)},
+       ""},
+      {"a stage opening above where the last one ended",
+       {row(2, 1, 1, 201, 1, 2), row(2, 9, 1, 241, 3, 4), row(2, 11, 1, 251, 4, 5), row(3, 1, 1, 301, 5, 6),
+        row(3, 9, 1, 341, 5, 7), row(3, 11, 1, 351, 6, 8)},
+       "stage 3 opens (9.70) at or above where stage 2 ended (6.70)"},
+      {"a stage opening below where the last one began",
+       {row(2, 1, 1, 201, 1, 2), row(2, 9, 1, 241, 3, 4), row(2, 11, 1, 251, 4, 5), row(3, 1, 1, 301, 0.5, 1),
+        row(3, 9, 1, 341, 4, 6), row(3, 11, 1, 351, 5, 7)},
+       "stage 3 opens (2.45) at or below where stage 2 began (3.70)"},
   };
   for (const auto& c : cases) {
     const auto problems = report::orderProblems(c.rows);

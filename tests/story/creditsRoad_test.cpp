@@ -21,8 +21,10 @@
 #include "engine/core/clock.h"
 #include "engine/display/pixels.h"
 #include "engine/display/window.h"
+#include "engine/storage/json.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
+#include "playCore/hardcodedData.h"
 #include "story/creditsGameplay.h"
 #include "story/creditsRoll.h"
 #include "support/programFixture.h"
@@ -56,7 +58,23 @@ class CreditsRoad : public support::ProgramTest {
   }
 };
 
+// The built-in world with the places of one run filled by other levels,
+// for as long as it lives.
+struct RunOfLevels {
+  RunOfLevels(const char* stage, const char* run, const char* ids) {
+    auto world = *engine::storage::decodeJson(hardcodedData::getWorldData());
+    for (auto& row : world)
+      if (row.is_object() && row.value("world", "") == stage && row.value("level", "") == run) row["data"] = ids;
+    hardcodedData::setTexts(engine::storage::encodeJson(world), std::nullopt, std::nullopt);
+  }
+  ~RunOfLevels() { hardcodedData::setTexts(std::nullopt, std::nullopt, std::nullopt); }
+};
+
 TEST_F(CreditsRoad, WinningTheLastRunOfTheGameFadesIntoTheFlyThrough) {
+  // The way from the last run's end to the credits is the same whatever its
+  // levels; stage 1's first run in its places is one the small player of
+  // tests/support wins every time.
+  RunOfLevels easy("5", "10", "[11,12,13,14,15]");
   ASSERT_TRUE(startRun("5:10"));
   for (int place = 1; place <= 5; ++place) {
     ASSERT_TRUE(levelBuilt(place)) << "level " << place;

@@ -1,8 +1,9 @@
 // leveldata: the content texts' checker and a top-down picture of a level.
 //
-//   leveldata check <dir>                     checks worldData.json, runData.json and
+//   leveldata check <dir> [families.tsv]      checks worldData.json, runData.json and
 //                                             levelData.json in <dir> against the rules of
-//                                             playCore/dataCheck.h; exit 1 when one breaks
+//                                             playCore/dataCheck.h; with the table of kind
+//                                             families, the kinds rule too; exit 1 when one breaks
 //   leveldata render <dir> <id> <out.png>     draws level <id> from above: platforms, spikes,
 //                                             pickups, the hero and its start facing, the end
 //                                             point's reach, waypoint routes, link lines, and
@@ -50,7 +51,7 @@ std::optional<std::string> readText(const std::string& path) {
   return s.str();
 }
 
-int check(const std::string& dir) {
+int check(const std::string& dir, const std::string& familiesPath) {
   auto world = readText(dir + "/worldData.json");
   auto runs = readText(dir + "/runData.json");
   auto levels = readText(dir + "/levelData.json");
@@ -59,6 +60,14 @@ int check(const std::string& dir) {
     return 2;
   }
   auto problems = dataCheck::check(*world, *runs, *levels);
+  if (!familiesPath.empty()) {
+    auto families = readText(familiesPath);
+    if (!families) {
+      std::fprintf(stderr, "leveldata: cannot read %s\n", familiesPath.c_str());
+      return 2;
+    }
+    for (auto& p : dataCheck::checkKinds(*world, *levels, *families)) problems.push_back(p);
+  }
   for (const auto& p : problems) std::printf("%s\n", p.c_str());
   if (!problems.empty()) {
     std::printf("%zu problems\n", problems.size());
@@ -93,6 +102,11 @@ Look lookOf(const std::string& kind) {
   if (kind == "endPoint1") return {0, 0, 80, 0.7, 0.3, 1};
   // Light platforms, glass, spinners and on/off blocks share the platform sizes.
   const bool isShort = kind.rfind("short", 0) == 0 || kind == "spinnerShort";
+  // Pushers, minecarts and console platforms are platforms to the eye; the
+  // consoles 01 to 04 stand on short ones.
+  if (kind.find("Pusher") != std::string::npos || kind.find("Minecart") != std::string::npos)
+    return {isShort ? 60.0 : 120.0, 20, 0, 0.75, 0.8, 0.9};
+  if (kind.rfind("console", 0) == 0) return {kind < "console05" ? 60.0 : 120.0, 20, 0, 0.8, 0.85, 0.75};
   if (kind.find("LightPlatform") != std::string::npos) return {isShort ? 60.0 : 120.0, 20, 0, 0.6, 0.9, 0.95};
   if (kind.find("Glass") != std::string::npos) return {isShort ? 60.0 : 120.0, 20, 0, 0.7, 0.95, 1};
   if (kind == "spinner" || kind == "spinnerShort") return {isShort ? 60.0 : 120.0, 20, 0, 0.95, 0.75, 0.3};
@@ -477,7 +491,7 @@ int introductions(const std::string& dir, const std::string& familiesPath, const
 
 int usage() {
   std::fprintf(stderr,
-               "usage: leveldata check <dir>\n"
+               "usage: leveldata check <dir> [families.tsv]\n"
                "       leveldata render <dir> <level id> <out.png> [--plans <folder>]\n"
                "       leveldata render <dir> run <stage> <run> <out.png> [--plans <folder>]\n"
                "       leveldata introductions <dir> <families.tsv> <introductions.tsv>\n");
@@ -493,7 +507,7 @@ int main(int argc, char** argv) {
     g_plans = a.back();
     a.resize(a.size() - 2);
   }
-  if (a.size() == 2 && a[0] == "check") return check(a[1]);
+  if ((a.size() == 2 || a.size() == 3) && a[0] == "check") return check(a[1], a.size() == 3 ? a[2] : "");
   if (a.size() == 4 && a[0] == "introductions") return introductions(a[1], a[2], a[3]);
   if (a.size() == 4 && a[0] == "render") return render(a[1], {std::atoi(a[2].c_str())}, a[3]);
   if (a.size() == 6 && a[0] == "render" && a[2] == "run") {

@@ -165,11 +165,41 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
       out.push_back(b);
     }
   }
+  std::map<std::pair<int, int>, Mean> run;
+  for (const auto& r : rows)
+    if (r.stage >= 1 && r.m.won && r.run <= 10) run[{r.stage, r.run}].add(difficulty(r.m));
   for (const auto& [s, m] : bonus) {
     if (s < 2 || !main.count(s)) continue;
     if (!(m.get() > main[s].get())) {
       std::snprintf(b, sizeof b, "stage %d's bonus run (%.2f) is not above its runs 1 to 10 (%.2f)", s, m.get(),
                     main[s].get());
+      out.push_back(b);
+      continue;
+    }
+    // It opens with ten pickups, so it is the stage's hardest: above each run.
+    for (int r = 1; r <= 10; ++r) {
+      auto it = run.find({s, r});
+      if (it == run.end() || m.get() > it->second.get()) continue;
+      std::snprintf(b, sizeof b, "stage %d's bonus run (%.2f) is not above its run %d (%.2f)", s, m.get(), r,
+                    it->second.get());
+      out.push_back(b);
+    }
+  }
+  // A stage starts below where the one before it ended, and above where that
+  // one began: its first column between the previous stage's first and last.
+  for (const auto& [key, m] : column) {
+    const int s = key.first;
+    if (key.second != 1 || s < 3) continue;
+    auto first = column.find({s - 1, 1}), last = column.find({s - 1, 5});
+    if (first == column.end() || last == column.end()) continue;
+    if (!(m.get() < last->second.get())) {
+      std::snprintf(b, sizeof b, "stage %d opens (%.2f) at or above where stage %d ended (%.2f)", s, m.get(), s - 1,
+                    last->second.get());
+      out.push_back(b);
+    }
+    if (!(m.get() > first->second.get())) {
+      std::snprintf(b, sizeof b, "stage %d opens (%.2f) at or below where stage %d began (%.2f)", s, m.get(), s - 1,
+                    first->second.get());
       out.push_back(b);
     }
   }

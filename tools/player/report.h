@@ -69,10 +69,9 @@ void introductions(std::vector<Row>& rows, const std::map<int, ObjectList>& leve
 
 // Problems of the whole: the pickup rule per run, and the orders of
 // difficulty (stage means rising from stage 2, columns not falling within a
-// stage, the bonus run above the stage's runs 1 to 10). The orders inside a
-// stage hold from stage 2: stage 1 was tuned before the player measured it,
-// and its column means are only reported (rowsText); the whole game's
-// orders come with the levels of stages 4 and 5.
+// stage, the bonus run above the stage's runs 1 to 10 together and above
+// each of them, from stage 2; from stage 3, a stage's first column below
+// the previous stage's last and above its first).
 inline constexpr double kColumnTolerance = 0.5;
 std::vector<std::string> orderProblems(const std::vector<Row>& rows);
 std::vector<std::string> pickupProblems(const std::vector<Row>& rows);
