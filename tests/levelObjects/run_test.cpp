@@ -219,8 +219,12 @@ void walkStage(int stage, const std::function<void(int)>& step,
       if (!o || o->isPlayer) continue;
       EXPECT_TRUE(o->isWarp || !o->noWarp || o->kind.rfind("camera", 0) == 0) << o->kind << " was swallowed";
       EXPECT_TRUE(o->isVisible()) << o->kind << " was hidden or wrecked";
-      if (auto b = std::dynamic_pointer_cast<bomb::Block>(o)) EXPECT_FALSE(b->exploded) << o->kind << " went off";
-      if (auto g = std::dynamic_pointer_cast<glass::Glass>(o)) EXPECT_FALSE(g->smashed) << o->kind;
+      if (auto b = std::dynamic_pointer_cast<bomb::Block>(o)) {
+        EXPECT_FALSE(b->exploded) << o->kind << " went off";
+      }
+      if (auto g = std::dynamic_pointer_cast<glass::Glass>(o)) {
+        EXPECT_FALSE(g->smashed) << o->kind;
+      }
     }
     auto view = support::readLevel();
     ASSERT_TRUE(view.hero);
