@@ -23,11 +23,11 @@ TEST(Report, LookAlikeKindsShareAFamily) {
   struct Case {
     const char* kind;
     const char* family;
-  } cases[] = {{"shortPlatform", "platforms"}, {"xlongPlatform", "platforms"}, {"spikey03", "spikes"},
-               {"spikey01", "spikes"},         {"bigShape04m", "bigShape04"}, {"bigShape04", "bigShape04"},
-               {"cameraTracker", "cameras"},   {"fixedCamera2", "cameras"},   {"handTap3", "signs"},
-               {"sign2", "signs"},             {"console07", "consoles"},     {"player1", ""},
-               {"endPoint1", ""},              {"spikeyTurret", "spikeyTurret"}};
+  } cases[] = {{"shortPlatform", "platform"}, {"xlongPlatform", "platform"}, {"spikey03", "spikes"},
+               {"spikey01", "spikes"},        {"bigShape04", "bigShape"},    {"bigShape05m", "bigShape"},
+               {"cameraWeight25", "camera"},  {"fixedCamera50", "camera"},   {"handTap3", "sign"},
+               {"sign2", "sign"},             {"console07", "console"},      {"player1", ""},
+               {"endPoint1", ""},             {"spikeyTurret", "turret"},    {"notAKind", "notAKind"}};
   for (const auto& c : cases) EXPECT_EQ(report::familyOf(c.kind), c.family) << c.kind;
 }
 
@@ -58,7 +58,7 @@ TEST(Report, ALevelBringsAtMostOneNewFamily) {
       {13, {object("spikey01"), object("warp"), object("bigShape02")}},
   };
   report::introductions(rows, levels);
-  EXPECT_EQ(rows[0].newFamily, "platforms");
+  EXPECT_EQ(rows[0].newFamily, "platform");
   EXPECT_TRUE(rows[0].problems.empty());
   EXPECT_EQ(rows[1].newFamily, "spikes");
   EXPECT_TRUE(rows[1].problems.empty());
@@ -111,6 +111,16 @@ TEST(Report, DifficultyRisesOverStagesColumnsAndBonusRuns) {
       EXPECT_NE(problems[0].find(c.problem), std::string::npos) << c.what << ": " << problems[0];
     }
   }
+}
+
+TEST(Report, AStageWhoseOrdersAreNotEnforcedGetsNotesNotProblems) {
+  const std::vector<report::Row> rows = {row(2, 1, 1, 201, 1, 2), row(2, 9, 1, 241, 3, 4), row(2, 11, 1, 251, 4, 5),
+                                         row(3, 1, 1, 301, 5, 6), row(3, 9, 1, 341, 5, 7), row(3, 11, 1, 351, 6, 8)};
+  std::vector<std::string> notes;
+  EXPECT_TRUE(report::orderProblems(rows, &notes, {3}).empty());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("stage 3 opens"), std::string::npos) << notes[0];
+  EXPECT_EQ(report::orderProblems(rows, nullptr, {2}).size(), 1u) << "only the stage named is let off";
 }
 
 TEST(Report, NarrowWindowsAddToTheDifficulty) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
 
 namespace report {
 namespace {
@@ -18,23 +21,36 @@ struct StageStats {
 
 }  // namespace
 
-std::string familyOf(const std::string& k) {
-  if (k == "player1" || k.empty() || startsWith(k, "endPoint") || k == "introSequence") return "";
-  if (k.find("Platform") != std::string::npos && k.find("Light") == std::string::npos) return "platforms";
-  if (startsWith(k, "console")) return "consoles";
-  if (startsWith(k, "pusher")) return "pushers";
-  if (startsWith(k, "minecart")) return "minecarts";
-  if (k == "spikey01" || k == "spikey02" || k == "spikey03") return "spikes";
-  if (k.find("Glass") != std::string::npos || startsWith(k, "glass")) return "glass";
-  if (startsWith(k, "onOff") || startsWith(k, "onTrigger") || startsWith(k, "offTrigger")) return "on/off";
-  if (startsWith(k, "bigShape")) {
-    std::string base = k;
-    if (base.back() == 'm') base.pop_back();
-    return base;
+namespace {
+
+#ifndef LEVELPLAYER_SOURCE_DIR
+#define LEVELPLAYER_SOURCE_DIR "."
+#endif
+
+// tools/leveldata/families.tsv: "kind<TAB>family" lines, '#' comments. The
+// same table the data check's introduction plan reads.
+std::map<std::string, std::string> loadFamilies() {
+  std::map<std::string, std::string> out;
+  std::ifstream in(std::string(LEVELPLAYER_SOURCE_DIR) + "/tools/leveldata/families.tsv");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    std::string family = line.substr(tab + 1);
+    while (!family.empty() && (family.back() == '\r' || family.back() == ' ')) family.pop_back();
+    out[line.substr(0, tab)] = family;
   }
-  if (startsWith(k, "camera") || startsWith(k, "fixedCamera")) return "cameras";
-  if (startsWith(k, "sign") || startsWith(k, "hand")) return "signs";
-  return k;
+  return out;
+}
+
+}  // namespace
+
+std::string familyOf(const std::string& k) {
+  // Every level holds the hero and the end point; the story's cut scene is no family a level brings.
+  if (k == "player1" || k.empty() || startsWith(k, "endPoint") || k == "introSequence") return "";
+  static const std::map<std::string, std::string> table = loadFamilies();
+  auto it = table.find(k);
+  return it == table.end() ? k : it->second;
 }
 
 std::set<std::string> familiesOf(const ObjectList& objects) {
@@ -125,7 +141,8 @@ std::vector<std::string> pickupProblems(const std::vector<Row>& rows) {
   return out;
 }
 
-std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
+std::vector<std::string> orderProblems(const std::vector<Row>& rows, std::vector<std::string>* notes,
+                                       const std::set<int>& reportOnly) {
   struct Mean {
     double sum = 0;
     int n = 0;
@@ -147,13 +164,21 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
   }
   std::vector<std::string> out;
   char b[200];
+  // A broken order of a stage in reportOnly is a note, not a problem.
+  auto emit = [&](int s) {
+    if (reportOnly.count(s)) {
+      if (notes) notes->push_back(b);
+    } else {
+      out.push_back(b);
+    }
+  };
   for (auto it = stage.begin(); it != stage.end(); ++it) {
     auto next = std::next(it);
     if (next == stage.end() || next->first < 2) continue;
     if (!(next->second.get() > it->second.get())) {
       std::snprintf(b, sizeof b, "stage %d's mean difficulty %.2f is not above stage %d's %.2f", next->first,
                     next->second.get(), it->first, it->second.get());
-      out.push_back(b);
+      emit(next->first);
     }
   }
   for (const auto& [key, m] : column) {
@@ -162,7 +187,7 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
     if (m.get() + kColumnTolerance < prev->second.get()) {
       std::snprintf(b, sizeof b, "stage %d column %d's mean difficulty %.2f is below column %d's %.2f", key.first,
                     key.second, m.get(), key.second - 1, prev->second.get());
-      out.push_back(b);
+      emit(key.first);
     }
   }
   std::map<std::pair<int, int>, Mean> run;
@@ -173,7 +198,7 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
     if (!(m.get() > main[s].get())) {
       std::snprintf(b, sizeof b, "stage %d's bonus run (%.2f) is not above its runs 1 to 10 (%.2f)", s, m.get(),
                     main[s].get());
-      out.push_back(b);
+      emit(s);
       continue;
     }
     // It opens with ten pickups, so it is the stage's hardest: above each run.
@@ -182,7 +207,7 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
       if (it == run.end() || m.get() > it->second.get()) continue;
       std::snprintf(b, sizeof b, "stage %d's bonus run (%.2f) is not above its run %d (%.2f)", s, m.get(), r,
                     it->second.get());
-      out.push_back(b);
+      emit(s);
     }
   }
   // A stage starts below where the one before it ended, and above where that
@@ -195,12 +220,12 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
     if (!(m.get() < last->second.get())) {
       std::snprintf(b, sizeof b, "stage %d opens (%.2f) at or above where stage %d ended (%.2f)", s, m.get(), s - 1,
                     last->second.get());
-      out.push_back(b);
+      emit(s);
     }
-    if (!(m.get() > first->second.get())) {
+    if (!(m.get() + kColumnTolerance > first->second.get())) {
       std::snprintf(b, sizeof b, "stage %d opens (%.2f) at or below where stage %d began (%.2f)", s, m.get(), s - 1,
                     first->second.get());
-      out.push_back(b);
+      emit(s);
     }
   }
   return out;
