@@ -55,6 +55,8 @@
 import json, math, os, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from levelrows import write_levels, write_runs  # noqa: E402
 _src = open(os.path.join(HERE, 'author_stage1.py')).read()
 _kit = _src[:_src.index('\nlevels = {}')]
 _argv, sys.argv = sys.argv, [sys.argv[0]]
@@ -1622,33 +1624,8 @@ if problems:
     print('\n'.join(problems))
     sys.exit(1)
 
-path = os.path.join(OUT, 'levelData.json')
-rows = json.load(open(path))
-existing = {row[0]: row for row in rows[:-1]}
-for lid, lv in levels.items():
-    existing[lid] = lv.row()
-N = max(existing)
-level_rows = [existing.get(lid, [lid, 99, -1]) for lid in range(1, N + 1)]
-level_rows.append([0, 0, 0])
-open(path, 'w').write(dump_levels(level_rows))
-
-wpath = os.path.join(OUT, 'worldData.json')
-world = json.load(open(wpath))
-for w in world[:-1]:
-    key = (int(w['world']), int(w['level']))
-    if key in done:
-        w['data'] = json.dumps(done[key], separators=(',', ':'))
-open(wpath, 'w').write(dump_list(world))
-
-rpath = os.path.join(OUT, 'runData.json')
-runs = json.load(open(rpath))
-names = {(int(w['world']), int(w['level'])): w['name'] for w in world[:-1]}
-by_id = {r['id']: r for r in runs[:-1]}
-for (stage, run), run_ids in done.items():
-    rid = str(12 + (stage - 2) * 11 + run)
-    by_id[rid] = {'id': rid, 'data': {'name': 'stage %d %s' % (stage, names[(stage, run)].lower()), 'data': run_ids}}
-run_rows = sorted(by_id.values(), key=lambda r: int(r['id'])) + [runs[-1]]
-open(rpath, 'w').write(dump_list(run_rows))
+write_levels(OUT, levels, dump_levels)
+write_runs(OUT, (2, 3), done, dump_list)
 print('wrote %d levels of stages 2 and 3 (%d runs)' % (len(levels), len(done)))
 for lid in sorted(levels):
     lv = levels[lid]

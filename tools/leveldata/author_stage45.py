@@ -28,6 +28,8 @@
 import json, math, os, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from levelrows import write_levels, write_runs  # noqa: E402
 _src = open(os.path.join(HERE, 'author_stage1.py')).read()
 _kit = _src[:_src.index('\nlevels = {}')]
 _argv, sys.argv = sys.argv, [sys.argv[0]]
@@ -1754,15 +1756,8 @@ if problems:
     print('\n'.join(problems))
     sys.exit(1)
 
-path = os.path.join(OUT, 'levelData.json')
-rows = json.load(open(path))
-existing = {row[0]: row for row in rows[:-1]}
-for lid, lv in levels.items():
-    existing[lid] = lv.row()
-N = max(max(existing), 493)
-level_rows = [existing.get(lid, [lid, 99, -1]) for lid in range(1, N + 1)]
-level_rows.append([0, 0, 0])
-open(path, 'w').write(dump_levels(level_rows))
+level_rows = write_levels(OUT, levels, dump_levels, 493)
+N = len(level_rows) - 1  # the terminator row is not a level
 
 
 def run_ids(stage, r):
@@ -1770,25 +1765,7 @@ def run_ids(stage, r):
     return ids if all(i in levels for i in ids) else []
 
 
-wpath = os.path.join(OUT, 'worldData.json')
-world = json.load(open(wpath))
-for row in world[:-1]:
-    if row.get('world') in ('4', '5'):
-        row['data'] = json.dumps(run_ids(int(row['world']), int(row['level'])), separators=(',', ':'))
-names = {(int(r['world']), int(r['level'])): r['name'] for r in world[:-1] if r.get('world') in ('4', '5')}
-open(wpath, 'w').write(dump_list(world))
-
-rpath = os.path.join(OUT, 'runData.json')
-runs = [r for r in json.load(open(rpath))[:-1] if not 35 <= int(r['id']) <= 56]
-for stage in (4, 5):
-    for r in range(1, 12):
-        ids = run_ids(stage, r)
-        if ids:
-            rid = (34 if stage == 4 else 45) + r
-            runs.append({'id': str(rid), 'data': {'name': 'stage %d %s' % (stage, names[(stage, r)].lower()), 'data': ids}})
-runs.sort(key=lambda r: int(r['id']))
-runs.append({'id': '0'})
-open(rpath, 'w').write(dump_list(runs))
+world = write_runs(OUT, (4, 5), {(s, r): run_ids(s, r) for s in (4, 5) for r in range(1, 12) if run_ids(s, r)}, dump_list)
 
 # The introduction plan: in play order (stage 1 run 1 onward), the first
 # level of each family, over the data folder written (run it on the whole
