@@ -36,15 +36,25 @@ std::optional<Request> parse(std::string_view text) {
   return r;
 }
 
-bool startRun(const Request& r) {
 #ifdef TUMBIT_GAME_WITH_PLAYCORE
+namespace {
+// The run the request names in the loaded data; nullptr (and a log line) when there is none.
+const WorldRun* findRun(const Request& r) {
   const auto stage = gameVars.worldRunData.find(r.stage);
   if (stage == gameVars.worldRunData.end() || !stage->second.count(r.run)) {
     engine::log::printf("devRun: the data has no run %d of stage %d", r.run, r.stage);
-    return false;
+    return nullptr;
   }
-  const WorldRun& run = stage->second.at(r.run);
-  return startRun(r, r.tutorial ? tutorialLevels() : run.data);
+  return &stage->second.at(r.run);
+}
+}  // namespace
+#endif
+
+bool startRun(const Request& r) {
+#ifdef TUMBIT_GAME_WITH_PLAYCORE
+  const WorldRun* run = findRun(r);
+  if (!run) return false;
+  return startRun(r, r.tutorial ? tutorialLevels() : run->data);
 #else
   engine::log::printf("devRun: no play core built in; run %d of stage %d cannot start", r.run, r.stage);
   return false;
@@ -53,12 +63,9 @@ bool startRun(const Request& r) {
 
 bool startRun(const Request& r, const std::vector<int>& levels) {
 #ifdef TUMBIT_GAME_WITH_PLAYCORE
-  const auto stage = gameVars.worldRunData.find(r.stage);
-  if (stage == gameVars.worldRunData.end() || !stage->second.count(r.run)) {
-    engine::log::printf("devRun: the data has no run %d of stage %d", r.run, r.stage);
-    return false;
-  }
-  const WorldRun& run = stage->second.at(r.run);
+  const WorldRun* found = findRun(r);
+  if (!found) return false;
+  const WorldRun& run = *found;
   // What the stage screen sets before a run: the choice and its colours.
   gameVars.selectedWorld = r.stage;
   gameVars.activeWorld = r.stage;
