@@ -86,6 +86,9 @@ TEST(Report, DifficultyRisesOverStagesColumnsAndBonusRuns) {
       {"stage 2 below stage 1", {row(1, 1, 1, 11, 4, 5), row(2, 1, 1, 201, 1, 2)}, "not above stage 1"},
       {"a column falls", {row(2, 1, 1, 201, 4, 5), row(2, 3, 1, 211, 1, 2)}, "column 2's"},
       {"bonus not above", {row(2, 1, 1, 201, 4, 5), row(2, 11, 1, 251, 1, 2)}, "bonus run"},
+      {"stage 1's bonus run easier than a run", {row(1, 1, 1, 11, 4, 5), row(1, 11, 1, 111, 1, 2)},
+       "stage 1's bonus run"},
+      {"stage 1's columns fall", {row(1, 1, 1, 11, 4, 5), row(1, 3, 1, 31, 1, 2)}, "stage 1 column 2's"},
       {"bonus easier than run 10",
        {row(2, 1, 1, 201, 1, 1), row(2, 9, 1, 241, 2, 4), row(2, 10, 1, 246, 4, 6), row(2, 11, 1, 251, 3, 4)},
        "stage 2's bonus run (6.70) is not above its run 10 (9.20)"},
@@ -111,16 +114,6 @@ TEST(Report, DifficultyRisesOverStagesColumnsAndBonusRuns) {
       EXPECT_NE(problems[0].find(c.problem), std::string::npos) << c.what << ": " << problems[0];
     }
   }
-}
-
-TEST(Report, AStageWhoseOrdersAreNotEnforcedGetsNotesNotProblems) {
-  const std::vector<report::Row> rows = {row(2, 1, 1, 201, 1, 2), row(2, 9, 1, 241, 3, 4), row(2, 11, 1, 251, 4, 5),
-                                         row(3, 1, 1, 301, 5, 6), row(3, 9, 1, 341, 5, 7), row(3, 11, 1, 351, 6, 8)};
-  std::vector<std::string> notes;
-  EXPECT_TRUE(report::orderProblems(rows, &notes, {3}).empty());
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("stage 3 opens"), std::string::npos) << notes[0];
-  EXPECT_EQ(report::orderProblems(rows, nullptr, {2}).size(), 1u) << "only the stage named is let off";
 }
 
 TEST(Report, NarrowWindowsAddToTheDifficulty) {

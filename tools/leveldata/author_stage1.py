@@ -895,6 +895,18 @@ def _rows_of(name):
     return json.load(open(p))[:-1] if os.path.exists(p) else []
 
 
+# Where a run plays a level written under another: the bonus run opens with
+# ten pickups, so it takes the hardest spike levels of the gauntlet (63) and
+# the sharp run (45) for the cage (113, now in the gauntlet) and the maze
+# (95, now in the sharp run), and the last two runs no longer fall below the
+# two before them.
+PLAYED1 = {4: [41, 42, 43, 44, 95], 6: [61, 62, 113, 64, 65], 9: [91, 92, 93, 94, 45], 11: [111, 112, 63, 114, 115]}
+
+
+def stage1_run(r):
+    return PLAYED1.get(r, [10 * r + p for p in range(1, 6)])
+
+
 kept_world = {(w.get('world'), w.get('level')): w for w in _rows_of('worldData.json')}
 kept_runs = [r for r in _rows_of('runData.json') if r.get('id', '0').isdigit() and int(r['id']) > 12]
 world_rows = []
@@ -903,14 +915,14 @@ for s in range(1, 6):
     for r in range(1, 12):
         row_id += 1
         kept = kept_world.get((str(s), str(r)))
-        ids = [10 * r + p for p in range(1, 6)] if s == 1 else (json.loads(kept['data']) if kept else [])
+        ids = stage1_run(r) if s == 1 else (json.loads(kept['data']) if kept else [])
         world_rows.append({'id': str(row_id), 'world': str(s), 'level': str(r), 'color': SCHEMES[s][r - 1],
                            'name': NAMES[s][r - 1], 'data': json.dumps(ids, separators=(',', ':'))})
 world_rows.append({'id': '0'})
 
 run_rows = []
 for r in range(1, 12):
-    run_rows.append({'id': str(r), 'data': {'name': 'stage 1 ' + NAMES[1][r - 1].lower(), 'data': [10 * r + p for p in range(1, 6)]}})
+    run_rows.append({'id': str(r), 'data': {'name': 'stage 1 ' + NAMES[1][r - 1].lower(), 'data': stage1_run(r)}})
 run_rows.append({'id': '12', 'data': {'name': 'tutorial', 'data': [468, 469, 470, 471, 472]}})
 run_rows += sorted(kept_runs, key=lambda r: int(r['id']))
 run_rows.append({'id': '0'})

@@ -1740,15 +1740,45 @@ if '--legs' in sys.argv:
     json.dump(out, open(sys.argv[sys.argv.index('--legs') + 1], 'w'))
 for lid, lv in sorted(levels.items()):
     lv.check()
-for stage in (4, 5):
-    for r in range(1, 12):
-        ids = [sid(stage, r, p) for p in range(1, 6)]
-        missing = [i for i in ids if i not in levels]
-        if missing:
-            continue
-        n = sum(1 for i in ids if levels[i].pickup is not None)
-        if n != (1 if r <= 10 else 0):
-            problems.append('stage %d run %d has %d pickups' % (stage, r, n))
+# ---------------------------------------------------------------------------
+# The runs play the levels in the order the player's measurements asked for,
+# not as they were written: difficulty rises column by column, each bonus run
+# is its stage's hardest, stage 5 opens below where stage 4 ended, and the
+# three hardest of stage 4 (373, 383, 398) play in stage 5 while three gentle
+# ones of stage 5 (423, 440, 443) play in stage 4. Each level that brings a
+# family still opens its run, and the families of stage 5 stay in stage 5.
+PLAYED = {
+    (4, 1): [349, 345, 390, 381, 350],
+    (4, 2): [354, 355, 376, 357, 347],
+    (4, 3): [359, 379, 440, 358, 351],
+    (4, 4): [352, 380, 361, 344, 360],
+    (4, 5): [364, 366, 443, 397, 362],
+    (4, 6): [369, 346, 396, 372, 370],
+    (4, 7): [374, 368, 371, 377, 423],
+    (4, 8): [384, 389, 387, 375, 386],
+    (4, 9): [382, 356, 395, 378, 385],
+    (4, 10): [388, 363, 391, 353, 348],
+    (4, 11): [365, 394, 392, 367, 393],
+    (5, 1): [399, 401, 412, 430, 419],
+    (5, 2): [404, 407, 437, 400, 450],
+    (5, 3): [409, 413, 403, 411, 454],
+    (5, 4): [414, 420, 445, 447, 417],
+    (5, 5): [422, 405, 410, 416, 438],
+    (5, 6): [406, 418, 451, 429, 424],
+    (5, 7): [439, 448, 421, 425, 441],
+    (5, 8): [408, 442, 434, 444, 431],
+    (5, 9): [402, 415, 428, 432, 433],
+    (5, 10): [452, 426, 435, 398, 449],
+    (5, 11): [436, 383, 446, 373, 453],
+}
+if sorted(i for v in PLAYED.values() for i in v) != sorted(RUN_OF):
+    problems.append('PLAYED: a swap that loses or repeats a level')
+for (stage, r), ids in PLAYED.items():
+    if not all(i in levels for i in ids):
+        continue
+    n = sum(1 for i in ids if levels[i].pickup is not None)
+    if len(ids) != 5 or n != (1 if r <= 10 else 0):
+        problems.append('stage %d run %d has %d levels, %d of them with pickups' % (stage, r, len(ids), n))
 for lid, lv in levels.items():
     if 'tutorial' not in lv.note and any(o.kind in ('cameraTracker', 'introSequence') for o in lv.objs):
         problems.append('level %d holds a cut-scene kind' % lid)
@@ -1761,7 +1791,7 @@ N = len(level_rows) - 1  # the terminator row is not a level
 
 
 def run_ids(stage, r):
-    ids = [sid(stage, r, p) for p in range(1, 6)]
+    ids = PLAYED[(stage, r)]
     return ids if all(i in levels for i in ids) else []
 
 

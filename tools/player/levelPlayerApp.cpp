@@ -771,9 +771,7 @@ int cmdCheck(const Args& a, bool refresh) {
   if (a.ids.empty()) {
     std::printf("%s", report::rowsText(rows).c_str());
     whole = report::pickupProblems(rows);
-    std::vector<std::string> notes;
-    for (const auto& o : report::orderProblems(rows, &notes, report::kOrdersNotYetEnforced)) whole.push_back(o);
-    for (const auto& n : notes) std::printf("NOTE (not enforced yet) %s\n", n.c_str());
+    for (const auto& o : report::orderProblems(rows)) whole.push_back(o);
   } else {
     std::vector<report::Row> some;
     for (const auto& r : rows)

@@ -141,8 +141,7 @@ std::vector<std::string> pickupProblems(const std::vector<Row>& rows) {
   return out;
 }
 
-std::vector<std::string> orderProblems(const std::vector<Row>& rows, std::vector<std::string>* notes,
-                                       const std::set<int>& reportOnly) {
+std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
   struct Mean {
     double sum = 0;
     int n = 0;
@@ -164,41 +163,33 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows, std::vector
   }
   std::vector<std::string> out;
   char b[200];
-  // A broken order of a stage in reportOnly is a note, not a problem.
-  auto emit = [&](int s) {
-    if (reportOnly.count(s)) {
-      if (notes) notes->push_back(b);
-    } else {
-      out.push_back(b);
-    }
-  };
   for (auto it = stage.begin(); it != stage.end(); ++it) {
     auto next = std::next(it);
     if (next == stage.end() || next->first < 2) continue;
     if (!(next->second.get() > it->second.get())) {
       std::snprintf(b, sizeof b, "stage %d's mean difficulty %.2f is not above stage %d's %.2f", next->first,
                     next->second.get(), it->first, it->second.get());
-      emit(next->first);
+      out.push_back(b);
     }
   }
   for (const auto& [key, m] : column) {
     auto prev = column.find({key.first, key.second - 1});
-    if (prev == column.end() || key.first < 2) continue;
+    if (prev == column.end()) continue;
     if (m.get() + kColumnTolerance < prev->second.get()) {
       std::snprintf(b, sizeof b, "stage %d column %d's mean difficulty %.2f is below column %d's %.2f", key.first,
                     key.second, m.get(), key.second - 1, prev->second.get());
-      emit(key.first);
+      out.push_back(b);
     }
   }
   std::map<std::pair<int, int>, Mean> run;
   for (const auto& r : rows)
     if (r.stage >= 1 && r.m.won && r.run <= 10) run[{r.stage, r.run}].add(difficulty(r.m));
   for (const auto& [s, m] : bonus) {
-    if (s < 2 || !main.count(s)) continue;
+    if (!main.count(s)) continue;
     if (!(m.get() > main[s].get())) {
       std::snprintf(b, sizeof b, "stage %d's bonus run (%.2f) is not above its runs 1 to 10 (%.2f)", s, m.get(),
                     main[s].get());
-      emit(s);
+      out.push_back(b);
       continue;
     }
     // It opens with ten pickups, so it is the stage's hardest: above each run.
@@ -207,7 +198,7 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows, std::vector
       if (it == run.end() || m.get() > it->second.get()) continue;
       std::snprintf(b, sizeof b, "stage %d's bonus run (%.2f) is not above its run %d (%.2f)", s, m.get(), r,
                     it->second.get());
-      emit(s);
+      out.push_back(b);
     }
   }
   // A stage starts below where the one before it ended, and above where that
@@ -220,12 +211,12 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows, std::vector
     if (!(m.get() < last->second.get())) {
       std::snprintf(b, sizeof b, "stage %d opens (%.2f) at or above where stage %d ended (%.2f)", s, m.get(), s - 1,
                     last->second.get());
-      emit(s);
+      out.push_back(b);
     }
     if (!(m.get() + kColumnTolerance > first->second.get())) {
       std::snprintf(b, sizeof b, "stage %d opens (%.2f) at or below where stage %d began (%.2f)", s, m.get(), s - 1,
                     first->second.get());
-      emit(s);
+      out.push_back(b);
     }
   }
   return out;

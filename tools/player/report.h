@@ -70,17 +70,10 @@ void introductions(std::vector<Row>& rows, const std::map<int, ObjectList>& leve
 // Problems of the whole: the pickup rule per run, and the orders of
 // difficulty (stage means rising from stage 2, columns not falling within a
 // stage, the bonus run above the stage's runs 1 to 10 together and above
-// each of them, from stage 2; from stage 3, a stage's first column below
-// the previous stage's last and above its first).
+// each of them; from stage 3, a stage's first column below the previous
+// stage's last and above its first).
 inline constexpr double kColumnTolerance = 0.5;
-// Stages 4 and 5 are authored and every level is proved, but their measured
-// difficulty does not yet rise as it should (stage 5 averages below stage 4,
-// and stage 4's columns and bonus run are out of order). Until they are
-// rebalanced, their broken orders are printed as notes, not failures.
-inline const std::set<int> kOrdersNotYetEnforced = {4, 5};
-// Broken orders whose stage is in reportOnly go to notes instead.
-std::vector<std::string> orderProblems(const std::vector<Row>& rows, std::vector<std::string>* notes = nullptr,
-                                       const std::set<int>& reportOnly = {});
+std::vector<std::string> orderProblems(const std::vector<Row>& rows);
 std::vector<std::string> pickupProblems(const std::vector<Row>& rows);
 
 // The table: one row per level, then a line per stage (mean par, mean
