@@ -175,7 +175,7 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
   for (const auto& [key, m] : column) {
     auto prev = column.find({key.first, key.second - 1});
     if (prev == column.end()) continue;
-    if (m.get() + kColumnTolerance < prev->second.get()) {
+    if (m.get() + (key.first == 1 ? kStageOneColumnDip : 0) < prev->second.get()) {
       std::snprintf(b, sizeof b, "stage %d column %d's mean difficulty %.2f is below column %d's %.2f", key.first,
                     key.second, m.get(), key.second - 1, prev->second.get());
       out.push_back(b);
@@ -213,7 +213,7 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
                     last->second.get());
       out.push_back(b);
     }
-    if (!(m.get() + kColumnTolerance > first->second.get())) {
+    if (!(m.get() > first->second.get())) {
       std::snprintf(b, sizeof b, "stage %d opens (%.2f) at or below where stage %d began (%.2f)", s, m.get(), s - 1,
                     first->second.get());
       out.push_back(b);

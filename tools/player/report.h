@@ -68,11 +68,14 @@ std::vector<Row> playOrder(const WorldRunData& world, const std::vector<int>& tu
 void introductions(std::vector<Row>& rows, const std::map<int, ObjectList>& levels);
 
 // Problems of the whole: the pickup rule per run, and the orders of
-// difficulty (stage means rising from stage 2, columns not falling within a
-// stage, the bonus run above the stage's runs 1 to 10 together and above
+// difficulty (stage means rising from stage 2, each column at least the one
+// before it, the bonus run above the stage's runs 1 to 10 together and above
 // each of them; from stage 3, a stage's first column below the previous
 // stage's last and above its first).
-inline constexpr double kColumnTolerance = 0.5;
+// Stage 1's runs are lessons, one theme each in the order a new player
+// meets them (steps, tilts, spikes, movers, patrols), so its columns may dip
+// by this much; the later stages play their levels in measured order.
+inline constexpr double kStageOneColumnDip = 0.5;
 std::vector<std::string> orderProblems(const std::vector<Row>& rows);
 std::vector<std::string> pickupProblems(const std::vector<Row>& rows);
 
