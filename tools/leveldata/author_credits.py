@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 # The credits levels: the five levels only the end credits' fly-through shows
-# (232, 289, 144, 476, 493), written like author_stage1.py's, with its route
-# checks, and checked against the flight that shows them: every item of the
-# level's credit page must come into view at least two seconds before the
-# level fades out, and the fade must come at least 8 s after the load.
+# (232, 289, 144, 476, 493), written like author_stage1.py's, with the kit's
+# route checks (authorkit.py), and checked against the flight that shows
+# them: every item of the level's credit page must come into view at least
+# two seconds before the level fades out, and the fade must come at least 8 s
+# after the load.
 # (Level 94, the fifth page, is a stage 1 level; author_stage1.py holds it,
 # and this script checks its flight too.)
 #
@@ -11,27 +12,15 @@
 #
 # Rewrites only the rows of the levels defined here in levelData.json, and
 # adds empty rows up to the highest id so the ids stay 1 to N without gaps.
-import json, math, os, sys
+import math, os, sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-# The shapes, sizes and route checks of author_stage1.py: everything it
-# defines before its first level.
-_src = open(os.path.join(HERE, 'author_stage1.py')).read()
-_kit = _src[:_src.index('\nlevels = {}')]
-_argv, sys.argv = sys.argv, [sys.argv[0]]
-exec(compile(_kit, 'author_stage1.py', 'exec'))
-# ... and its writer, so the rows keep the file's layout.
-exec(compile(_src[_src.index('\ndef num(v):'):_src.index('\ndef dump_list')], 'author_stage1.py', 'exec'))
-sys.argv = _argv
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '../../assets/data')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+from authorkit import data_folder, dump_levels, level_maker, problems  # noqa: E402
+from levelrows import merge_levels  # noqa: E402
 
-levels = {}
-
-
-def L(lid, note=''):
-    lv = Level(lid, note=note)
-    levels[lid] = lv
-    return lv
+OUT = data_folder()
+levels, L = level_maker()
 
 
 def shaft(lv, floors, step=160, side=120, first=-150, spikes=True):
@@ -151,19 +140,13 @@ def flight_problems(rows):
     return out
 
 
-path = os.path.join(OUT, 'levelData.json')
-rows = json.load(open(path))
-existing = {row[0]: row for row in rows[:-1]}
-for lid, lv in levels.items():
-    existing[lid] = lv.row()
-problems += flight_problems(existing)
+level_rows = merge_levels(OUT, levels)
+problems += flight_problems({row[0]: row for row in level_rows[:-1]})
 if problems:
     print('\n'.join(problems))
     sys.exit(1)
-N = max(existing)
-level_rows = [existing.get(lid, [lid, 99, -1]) for lid in range(1, N + 1)]
-level_rows.append([0, 0, 0])
-open(path, 'w').write(dump_levels(level_rows))
+N = len(level_rows) - 1  # the terminator row is not a level
+open(os.path.join(OUT, 'levelData.json'), 'w').write(dump_levels(level_rows))
 print('wrote %d levels' % N)
 for lid in sorted(levels):
     print(lid, levels[lid].par, levels[lid].hops, round(levels[lid].flight), levels[lid].note)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # The levels of stages 2 and 3, written as the routes a player takes through
 # them and checked along those routes before they are written, like stage 1's
-# (author_stage1.py, whose shapes and geometry this script reuses).
+# (with the shapes and geometry of the kit, authorkit.py).
 #
 #   python3 tools/leveldata/author_stage23.py [data folder]
 #
@@ -52,26 +52,16 @@
 # only towards the route's last catch, and from no other catch does a
 # launchable straight line reach the end point's reach unobstructed. A level
 # whose layout guards the way in itself says `lv.fence_mouth = 0`.
-import json, math, os, sys
+import math, os, sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True
+from authorkit import (GRAB_CLEAR, HERO_R, MAX_CONE, MAX_HOP, SPIKE_CLEAR, Level, Obj,  # noqa: E402
+                       angle_between, data_folder, dump_levels, dump_list, level_maker, problems, rot,
+                       seg_box, seg_point)
 from levelrows import write_levels, write_runs  # noqa: E402
-_src = open(os.path.join(HERE, 'author_stage1.py')).read()
-_kit = _src[:_src.index('\nlevels = {}')]
-_argv, sys.argv = sys.argv, [sys.argv[0]]
-exec(compile(_kit, 'author_stage1.py', 'exec'))
-exec(compile(_src[_src.index('\ndef num(v):'):_src.index('\ndef dump_list')], 'author_stage1.py', 'exec'))
-exec(compile(_src[_src.index('\ndef dump_list'):_src.index('\nopen(os.path.join(OUT')], 'author_stage1.py', 'exec'))
-sys.argv = _argv
-OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '../../assets/data')
 
-try:  # the proved pars (tools/player/README.md)
-    sys.path.insert(0, HERE)
-    sys.dont_write_bytecode = True
-    import planfiles
-except ImportError:
-    planfiles = None
+OUT = data_folder()
 
 SKIP = (144, 209)
 
@@ -108,15 +98,6 @@ SHORTCUT_REACH = 760  # a flight the drift rule lets reach the end point's reach
 TURRET_LANE = 1200   # 3 s of shot at 400 px/s
 LANE_CLEAR = 30
 ROCKET_PATH = 900
-
-
-def _stand(s, side, u):
-    a, n = s.axis(), s.normal(side)
-    off = s.h / 2 + HERO_R
-    return (s.x + u * a[0] + off * n[0], s.y + u * a[1] + off * n[1])
-
-
-Obj.stand = _stand
 
 
 class Catch:
@@ -405,11 +386,7 @@ class Level23(Level):
                     if o.kind == 'onTriggerEnabledFlyThrough' and seg_box(a, b, o) == 0:
                         shown.update(getattr(o, 'link_to', []))
                 if s.pickup is not None and getattr(s, 'pickup_on', None) and s.pickup_on[0] == i + 1 and k + 1 == len(segs):
-                    hop, t, off = s.pickup_on
-                    dd = (b[0] - a[0], b[1] - a[1])
-                    nn = math.hypot(*dd)
-                    s.pickup.x = round(a[0] + dd[0] * t - dd[1] / nn * off)
-                    s.pickup.y = round(a[1] + dd[1] * t + dd[0] / nn * off)
+                    s.place_pickup(a, b)
                 if s.pickup is not None and seg_point(a, b, (s.pickup.x, s.pickup.y)) < 20 + HERO_R - 4:
                     got = True
             s.flight += total
@@ -441,52 +418,28 @@ class Level23(Level):
             b = (p[0] + (s.endp.x - p[0]) * t, p[1] + (s.endp.y - p[1]) * t)
             if all(seg_box(p, b, o) > 6 for o in bodies if o is not c.o and o.kind not in ONOFF):
                 problems.append('%s: a straight shortcut from %s to the end point' % (where, c.o.kind))
-        for o in s.objs:
-            if o.way:
-                pts_ = o.route_points()
-                for k in range(len(pts_) - 1):
-                    if pts_[k][:2] == pts_[k + 1][:2]:
-                        problems.append('%s: zero-length waypoint leg' % where)
-                for other in bodies:
-                    if other is o or other.way or other.kind in ONOFF:
-                        continue
-                    for x in o.samples():
-                        cs = x.corners()
-                        if min(seg_box(cs[k], cs[(k + 1) % 4], other) for k in range(4)) < 4:
-                            problems.append('%s: %s moves into %s' % (where, o.kind, other.kind))
-                            break
-        proved = planfiles.par_of(s.id) if planfiles else None
-        if proved is not None:
-            # The headless player measured this level: its plan file holds
-            # the par (tools/player/README.md), which a re-run keeps.
-            s.par = proved
-        elif s.par is None:
-            # Until the level is proved, stage 1's estimate with the rides.
-            moving = sum(1 for c in catches if c.o.way)
-            rides = sum(c.arg / 300.0 for c in catches if c.mode == 'bubble') + \
-                sum(0.5 for c in catches if c.mode == 'ride')
-            s.par = math.ceil(((0.75 + s.hops * 0.55 + s.flight / 500) * 1.15 + moving * 0.8 + rides + s.waits) * 10) / 10
+        s.check_moves(where, bodies, ONOFF)
+        # The par: until the level is proved, stage 1's estimate with the
+        # rides and the waits on top.
+        rides = sum(c.arg / 300.0 for c in catches if c.mode == 'bubble') + \
+            sum(0.5 for c in catches if c.mode == 'ride')
+        s.settle_par(sum(1 for c in catches if c.o.way), rides, s.waits)
+
+    def start_point(s):
+        return [st for st in s.steps if isinstance(st, Catch)][0].land_point()
 
     def row(s):
-        first = [st for st in s.steps if isinstance(st, Catch)][0]
-        hx, hy = first.land_point()
-        objs = [['player1', 0, round(hx, 1), round(hy, 1), 0, 0, 0, None, None]]
         for o in s.objs:
             if getattr(o, 'link_to', None):
                 o.links = [s.objs.index(t) + 2 for t in o.link_to]
-            objs.append(o.row())
-        return [s.id, s.par, -1, [objs]]
+        return super().row()
 
 
-levels = {}
-RUNS = {}  # (stage, run) -> [level ids]
+levels, _level = level_maker(Level23)
 
 
 def L(stage, run, place, note):
-    lid = ids(stage, run)[place - 1]
-    lv = Level23(lid, note)
-    levels[lid] = lv
-    return lv
+    return _level(ids(stage, run)[place - 1], note)
 
 
 # ===========================================================================

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 # The levels of stages 4 and 5 and the tutorial, written as the routes a
-# player takes through them, with author_stage1.py's shapes and route checks
-# (its kit is run here, as author_credits.py does) and the checks the later
-# kinds need.
+# player takes through them, with the kit's shapes and route checks
+# (authorkit.py, stage 1's) and the checks the later kinds need.
 #
 #   python3 tools/leveldata/author_stage45.py [data folder]
 #
@@ -16,7 +15,7 @@
 # Rewrites only its own rows of levelData.json, and only the stage 4 and 5
 # rows of worldData.json and runData.json; every other row stays as it is.
 #
-# Route steps, beside author_stage1.py's platform stands (platform, side, u):
+# Route steps, beside stage 1's platform stands (platform, side, u):
 #   (spinner, side, u, 'flip')  lands on `side`, leaves from the other face
 #   (minecart, side, u, k)      lands on `side`, rides and leaves at waypoint k
 #   Via(obj)                    a warp pair, blast gate, blast barrel, drifter or
@@ -29,22 +28,13 @@ import json, math, os, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from levelrows import write_levels, write_runs  # noqa: E402
-_src = open(os.path.join(HERE, 'author_stage1.py')).read()
-_kit = _src[:_src.index('\nlevels = {}')]
-_argv, sys.argv = sys.argv, [sys.argv[0]]
-exec(compile(_kit, 'author_stage1.py', 'exec'))
-exec(compile(_src[_src.index('\ndef num(v):'):_src.index('\nopen(os.path.join(OUT')], 'author_stage1.py', 'exec'))
-sys.argv = _argv
-OUT = ([a for a in sys.argv[1:] if not a.startswith('--') and not a.endswith('.json')] or [os.path.join(HERE, '../../assets/data')])[0]
-# The pars the headless player proved (tools/player/README.md), from the
-# levels' plan files.
-sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
-try:
-    import planfiles
-except ImportError:
-    planfiles = None
+from authorkit import (GRAB_CLEAR, HERO_R, MAX_CONE, MAX_HOP, SPIKE_CLEAR, SURF, Level, Obj,  # noqa: E402
+                       angle_between, data_folder, dump_levels, dump_list, level_maker, problems, seg_box,
+                       seg_cross, seg_point)
+from levelrows import write_levels, write_runs  # noqa: E402
+
+OUT = data_folder()  # the first argument that is neither a flag nor the --legs file
 
 # Body sizes (docs/sprites.md and the kinds' own Parts): boxes w x h; round
 # bodies as a box of their diameter; markers and prompts have none.
@@ -287,12 +277,8 @@ class Level45(Level):
         legs = s.legs()
         got = s.pickup is None
         if getattr(s, 'pickup_on', None):
-            hop, t, off = s.pickup_on
-            a, b = legs[hop - 1][0], legs[hop - 1][2]
-            d = (b[0] - a[0], b[1] - a[1])
-            n = math.hypot(*d)
-            s.pickup.x = round(a[0] + d[0] * t - d[1] / n * off)
-            s.pickup.y = round(a[1] + d[1] * t + d[0] / n * off)
+            leg = legs[s.pickup_on[0] - 1]
+            s.place_pickup(leg[0], leg[2])
         for i, (a, an, b, bn, forced, lim, froms, tos) in enumerate(legs):
             d = (b[0] - a[0], b[1] - a[1])
             L = math.hypot(*d)
@@ -375,20 +361,8 @@ class Level45(Level):
                 deadly = 'top' if (launches - 1) % 2 == 0 else 'bottom'
                 if st[1] == deadly:
                     problems.append('%s: lands on the spiked face of a spikey spinner' % where)
+        s.check_moves(where, bodies)
         for o in s.objs:
-            if o.way:
-                pts_ = o.route_points()
-                for k in range(len(pts_) - 1):
-                    if pts_[k][:2] == pts_[k + 1][:2]:
-                        problems.append('%s: zero-length waypoint leg' % where)
-                for other in bodies:
-                    if other is o or other.way:
-                        continue
-                    for x in o.samples():
-                        cs = x.corners()
-                        if min(seg_box(cs[k], cs[(k + 1) % 4], other) for k in range(4)) < 4:
-                            problems.append('%s: %s moves into %s' % (where, o.kind, other.kind))
-                            break
             if o.kind == 'homing' and o.r != 90:
                 problems.append('%s: a homing launcher stands at rotation 90' % where)
             if o.links:
@@ -399,18 +373,7 @@ class Level45(Level):
         k = s.shortcut(legs, bodies) if SHORTCUTS and s.id in RUN_OF and not s.short_way else None
         if k is not None:
             problems.append('%s: a shortcut from stop %d straight into the end point' % (where, k))
-        proved = planfiles.par_of(s.id) if planfiles else None
-        if proved is not None:
-            s.par = proved  # measured by the headless player: a re-run keeps it
-        elif s.par is None:
-            # Until the level is proved, author_stage1.py's estimate.
-            waits = sum(1 for st in s.route if not isinstance(st, (Via, Ride)) and st[0].way)
-            s.par = math.ceil(((0.75 + s.hops * 0.55 + s.flight / 500) * 1.15 + waits * 0.8) * 10) / 10
-
-    def row(s):
-        hx, hy = s.start_point()
-        objs = [['player1', 0, round(hx, 1), round(hy, 1), 0, 0, 0, None, None]] + [o.row() for o in s.objs]
-        return [s.id, s.par, -1, [objs]]
+        s.settle_par(sum(1 for st in s.route if not isinstance(st, (Via, Ride)) and st[0].way))
 
 
 # Two route shapes many levels grow from. `spec` names each stop after the
@@ -463,7 +426,7 @@ def shaft(lv, spec, step=150, side=110, first=-140):
     return steps, stops
 
 
-levels = {}
+levels, L = level_maker(Level45)
 RUN_OF = {}
 # Levels whose fence must leave the end point where it was authored (the
 # player found no way down through a fence under the last stop).
@@ -472,12 +435,6 @@ BLOCKS = {347: [(323, -151)], 349: [(352, -99)], 352: [(352, -99)], 355: [(510, 
           357: [(352, -99)], 358: [(352, -99)], 363: [(352, -99)], 375: [(401, -177)], 383: [(307, -94)],
           385: [(-84, -160)], 428: [(85, -578)], 436: [(79, -579)], 386: [(152, -15), (352, -99)], 387: [(392, -99)], 391: [(220, 13), (352, -99)]}
 GUARD = {(4, 5): 'tube', (4, 10): 'tube', (4, 11): 'tube', (5, 5): 'tube', (5, 7): 'tube', (5, 8): 'tube', (5, 10): 'tube'}
-
-
-def L(lid, note=''):
-    lv = Level45(lid, note=note)
-    levels[lid] = lv
-    return lv
 
 
 def sid(stage, run, place):

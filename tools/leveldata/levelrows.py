@@ -1,6 +1,6 @@
 # Rewrites one level's row of levelData.json in place, leaving every other
 # line as it is: the file keeps one level per line and, inside an authored
-# level, one object per line (the layout author_stage1.py writes).
+# level, one object per line (the layout authorkit.dump_levels writes).
 import json, os
 
 
@@ -20,19 +20,26 @@ def replace_row(path, level_id, par, objects):
     json.loads(open(path).read())  # still one JSON text
 
 
-def write_levels(out, levels, dump_levels, min_n=0):
-    """Puts the authored levels (id -> Level with row()) into out/levelData.json,
-    every other row kept, ids 1 to N without gaps (empty rows in between);
-    returns the rows written."""
+def merge_levels(out, levels, min_n=0):
+    """The rows of out/levelData.json (none where there is no such file) with
+    the authored levels (id -> Level with row()) put in, ids 1 to N without
+    gaps (empty rows in between, N at least min_n), and the terminator."""
     path = os.path.join(out, 'levelData.json')
-    rows = json.load(open(path))
+    rows = json.load(open(path)) if os.path.exists(path) else [[0, 0, 0]]
     existing = {row[0]: row for row in rows[:-1]}
     for lid, lv in levels.items():
         existing[lid] = lv.row()
     n = max(max(existing), min_n)
     level_rows = [existing.get(lid, [lid, 99, -1]) for lid in range(1, n + 1)]
     level_rows.append([0, 0, 0])
-    open(path, 'w').write(dump_levels(level_rows))
+    return level_rows
+
+
+def write_levels(out, levels, dump_levels, min_n=0):
+    """Puts the authored levels into out/levelData.json, every other row kept
+    (merge_levels); returns the rows written."""
+    level_rows = merge_levels(out, levels, min_n)
+    open(os.path.join(out, 'levelData.json'), 'w').write(dump_levels(level_rows))
     return level_rows
 
 

@@ -7,11 +7,12 @@
 #   - author_stage1.py --world first: it writes stage 1's levels and the title's
 #     level, and worldData.json and runData.json afresh (stage 1's runs and the
 #     tutorial's; the runs of stages 2 to 5 keep the levels the folder gives them);
-#   - the story, credits and sample levels, each only its own rows;
-#   - author_stage23.py, then author_stage45.py, which also owns the tutorial's
-#     levels, and last of all rebuilds the introduction plan's stage 4 and 5
-#     rows (tools/leveldata/introductions.tsv, rewritten in place whatever the
-#     folder) from the runs of every stage.
+#   - the story, credits and sample levels, each only its own rows (the credits
+#     check their flight through level 94, a stage 1 level, so they follow it);
+#   - author_stage23.py, then author_stage45.py (stages 4 and 5 and the
+#     tutorial's levels), which last of all rebuilds the introduction plan's
+#     stage 4 and 5 rows (tools/leveldata/introductions.tsv, rewritten in place
+#     whatever the folder) from the runs of every stage.
 # Stops at the first script that finds a problem.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
