@@ -108,8 +108,10 @@ std::string number(double value) {
   const double rounded = std::strtod(buf, nullptr);
   if (rounded == 0) return "0";
   if (std::fabs(rounded) >= kWholeLimit || rounded == std::floor(rounded)) {
-    std::snprintf(buf, sizeof buf, "%.0f", rounded);
-    return buf;
+    // A whole number can have up to 309 digits: sized to fit, never cut.
+    std::string whole(size_t(std::snprintf(nullptr, 0, "%.0f", rounded)), '\0');
+    std::snprintf(whole.data(), whole.size() + 1, "%.0f", rounded);
+    return whole;
   }
   const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
   int decimals = kDigits - 1 - exponent;

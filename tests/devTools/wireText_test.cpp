@@ -1,6 +1,7 @@
 // The two texts the developer tools send, and the number form they use.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ TEST(WireText, NumbersAreWholeOrFourteenDigitsWithoutTrailingZeros) {
       {123456.7891234567, "123456.78912346"},
   };
   for (const auto& c : cases) EXPECT_EQ(wireText::number(c.value), c.text) << c.value;
+  // A huge whole number is written out in full, not cut to a buffer's size.
+  const std::string huge = wireText::number(-1e300);
+  EXPECT_EQ(huge.size(), 302u);
+  EXPECT_EQ(std::strtod(huge.c_str(), nullptr), -1e300);
 }
 
 TEST(WireText, RoundsHalvesUpward) {
