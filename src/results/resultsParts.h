@@ -12,6 +12,7 @@
 //   standing        whether a node is still on the stage: every delayed step
 //                   asks it first
 //   later           an overlay's delayed step, run only while it stands
+//   Shown           the tags of one kind of overlay and the one shown now
 #pragma once
 #include <functional>
 #include <memory>
@@ -51,6 +52,26 @@ void later(std::weak_ptr<Overlay> overlay, const std::string& tag, double ms, st
       },
       o);
 }
+
+// One kind of overlay's bookkeeping: each new overlay's timer tag
+// ("<kind>#<n>", n counting from 1) and the overlay shown last, answered
+// while it is not destroyed.
+template <class Overlay>
+class Shown {
+ public:
+  explicit Shown(const char* kind) : kind_(kind) {}
+  std::string nextTag() { return std::string(kind_) + "#" + std::to_string(++count_); }
+  void set(const std::shared_ptr<Overlay>& overlay) { current_ = overlay; }
+  std::shared_ptr<Overlay> current() const {
+    auto o = current_.lock();
+    return o && !o->isDestroyed() ? o : nullptr;
+  }
+
+ private:
+  const char* kind_;
+  long count_ = 0;
+  std::weak_ptr<Overlay> current_;
+};
 
 class Backdrop : public engine::Group, public NavigationTarget {
  public:
