@@ -386,11 +386,7 @@ void Overlay::schedule(const Params& p) {
 
 void Overlay::buildNavigation() {
   if (destroyed_ || !pad) return;
-  using gamepad::NavigationEntry;
-  const engine::NodePtr back = backdrop, menu = buttons.menu, share = buttons.share, replay = buttons.replay;
-  pad->setNavigation({NavigationEntry{back, menu, back, back, back}, NavigationEntry{menu, back, share, back, replay},
-                      NavigationEntry{share, back, replay, back, menu}, NavigationEntry{replay, back, menu, back, share}},
-                     1);
+  results::navigate(*pad, backdrop, buttons);
 }
 
 void Overlay::leave() {

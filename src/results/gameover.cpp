@@ -238,11 +238,7 @@ void Overlay::buildNavigation() {
   if (destroyed_) return;
   pad = gamepad::create();
   gamepad::resetButtonMaps();
-  using gamepad::NavigationEntry;
-  const engine::NodePtr back = backPanel, menu = buttons.menu, share = buttons.share, replay = buttons.replay;
-  pad->setNavigation({NavigationEntry{back, menu, back, back, back}, NavigationEntry{menu, back, share, back, replay},
-                      NavigationEntry{share, back, replay, back, menu}, NavigationEntry{replay, back, menu, back, share}},
-                     1);
+  results::navigate(*pad, backPanel, buttons);
 }
 
 void Overlay::retry() {

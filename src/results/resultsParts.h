@@ -3,7 +3,8 @@
 //   Backdrop        the full-screen piece that takes the overlay's main touch
 //                   (retry, continue); it sits on a controller map like a
 //                   button, so its select and deselect are the owner's to say
-//   topButtons      menu, share and replay in the top band
+//   topButtons      menu, share and replay in the top band, and navigate,
+//                   the controller map over them and the backdrop
 //   leaveToMenu     the way out: the level's backToMenu while a level stands,
 //                   else the run flow's own (the staged scenes)
 //   BackKey         the back-key function an overlay installs, so the overlay
@@ -23,6 +24,7 @@
 #include "engine/display/shapes.h"
 #include "engine/time/timers.h"
 #include "foundation/menuButtons.h"
+#include "playCore/gamepad.h"
 
 namespace results {
 
@@ -104,6 +106,10 @@ TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMe
 inline constexpr float kDisabledAlpha = 0.35f;
 // The alpha a top button rests at.
 float restingAlpha(const menuButtons::MenuButtonPtr& button);
+// The controller map of an overlay: the backdrop first, up from it to the
+// menu button, and across the band menu, share, replay with wrap-around,
+// down from any of them back to the backdrop.
+void navigate(gamepad::Gamepad& pad, const engine::NodePtr& backdrop, const TopButtons& buttons);
 
 // ---- leaving -------------------------------------------------------------------------------
 
