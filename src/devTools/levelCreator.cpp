@@ -24,18 +24,33 @@ void init() { canMoveCamera = snapRotate = snapPos = showGhosts = eraseMode = tr
 
 }  // namespace levelCreatorVars
 
+// ---- following the view target ----------------------------------------------------------
+
+namespace levelCreatorFollow {
+
+void Follower::follow(const std::shared_ptr<Follower>& self, const engine::NodePtr& target) {
+  self->target_ = target;
+  std::weak_ptr<Follower> weak = self;
+  self->id_ = engine::enterFrame::add(self, [weak](const engine::frame::FrameInfo&) {
+    if (auto s = weak.lock()) s->step();
+  });
+}
+
+void Follower::destroy() {
+  engine::enterFrame::remove(id_);
+  id_ = 0;
+}
+
+}  // namespace levelCreatorFollow
+
 // ---- camera -------------------------------------------------------------------------------
 
 namespace levelCreatorCamera {
 
 CameraPtr create(const engine::NodePtr& target) {
   auto c = std::make_shared<Camera>();
-  c->target_ = target;
   if (target) target->setScale(float(kStartScale), float(kStartScale));
-  std::weak_ptr<Camera> weak = c;
-  c->id_ = engine::enterFrame::add(c, [weak](const engine::frame::FrameInfo&) {
-    if (auto s = weak.lock()) s->step();
-  });
+  Camera::follow(c, target);
   return c;
 }
 
@@ -56,11 +71,6 @@ void Camera::step() {
   if (L.camera) L.camera->setScale(float(es), float(es));
 }
 
-void Camera::destroy() {
-  engine::enterFrame::remove(id_);
-  id_ = 0;
-}
-
 }  // namespace levelCreatorCamera
 
 // ---- grid ---------------------------------------------------------------------------------
@@ -73,7 +83,6 @@ double roundTo(double v, double step) { return std::floor(v / step + 0.5) * step
 
 GridPtr create(const engine::NodePtr& target) {
   auto g = std::make_shared<Grid>();
-  g->target_ = target;
   g->layer = display::newGroup(groups::get().background);
   g->layer->name = "creatorGrid";
   const int ni = int(std::ceil(3 * globals::W / kPitch)), nj = int(std::ceil(3 * globals::H / kPitch));
@@ -84,10 +93,7 @@ GridPtr create(const engine::NodePtr& target) {
       auto dot = display::newCircle(g->layer, float(kPitch * i - mx), float(kPitch * j - my), kDotRadius);
       dot->setAlpha(i % 2 == 0 && j % 2 == 0 ? kStrongAlpha : kAlpha);
     }
-  std::weak_ptr<Grid> weak = g;
-  g->id_ = engine::enterFrame::add(g, [weak](const engine::frame::FrameInfo&) {
-    if (auto s = weak.lock()) s->step();
-  });
+  Grid::follow(g, target);
   return g;
 }
 
@@ -96,11 +102,6 @@ void Grid::step() {
   if (!t || !layer || id_ == 0) return;
   layer->setPosition(float(roundTo(t->x(), kFollowStep) + kXOffset), float(roundTo(t->y(), kFollowStep)));
   layer->setVisible(t->xScale() >= float(kHideBelow));
-}
-
-void Grid::destroy() {
-  engine::enterFrame::remove(id_);
-  id_ = 0;
 }
 
 }  // namespace levelCreatorGrid

@@ -34,21 +34,38 @@ void init();
 
 }  // namespace levelCreatorVars
 
+namespace levelCreatorFollow {
+
+// What the camera and the grid share: they follow the view target, one step
+// a frame, from follow() until destroy().
+class Follower {
+ public:
+  virtual ~Follower() = default;
+  // Nothing once the target is gone or the follower destroyed.
+  virtual void step() = 0;
+  void destroy();
+
+ protected:
+  // Takes the target and steps every frame while the follower lives.
+  static void follow(const std::shared_ptr<Follower>& self, const engine::NodePtr& target);
+  engine::NodeWeak target_;
+  engine::enterFrame::Id id_ = 0;
+};
+
+}  // namespace levelCreatorFollow
+
 namespace levelCreatorCamera {
 
 inline constexpr double kPointRate = 0.1, kScaleRate = 0.2, kStartScale = 0.5;
 inline constexpr double kParallax1 = 0.75, kParallax2 = 0.85, kForeground = 1.2;
 
-class Camera {
+class Camera : public levelCreatorFollow::Follower {
  public:
   ease::EasedValue x{0}, y{0}, scale{kStartScale};
-  void step();
-  void destroy();
+  void step() override;
 
  private:
   friend std::shared_ptr<Camera> create(const engine::NodePtr&);
-  engine::NodeWeak target_;
-  engine::enterFrame::Id id_ = 0;
 };
 using CameraPtr = std::shared_ptr<Camera>;
 CameraPtr create(const engine::NodePtr& target);
@@ -60,16 +77,13 @@ namespace levelCreatorGrid {
 inline constexpr double kPitch = 20, kFollowStep = 40, kXOffset = 10, kHideBelow = 0.35;
 inline constexpr float kDotRadius = 1, kStrongAlpha = 0.5f, kAlpha = 0.1f;
 
-class Grid {
+class Grid : public levelCreatorFollow::Follower {
  public:
   engine::GroupPtr layer;
-  void step();
-  void destroy();
+  void step() override;
 
  private:
   friend std::shared_ptr<Grid> create(const engine::NodePtr&);
-  engine::NodeWeak target_;
-  engine::enterFrame::Id id_ = 0;
 };
 using GridPtr = std::shared_ptr<Grid>;
 GridPtr create(const engine::NodePtr& target);

@@ -7,14 +7,12 @@
 #include "engine/display/display_object.h"
 #include "engine/display/snapshot.h"
 #include "engine/input/touch.h"
-#include "engine/physics/physics.h"
 #include "engine/storage/files.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/languages.h"
 #include "playCore/gameLogic.h"
-#include "playCore/gamepad.h"
 #include "playCore/levelData.h"
 
 namespace screenshots {
@@ -59,17 +57,14 @@ void ScreenshotTool::build() {
   previousMode_ = gameVars.gamemode;
   gameVars.gamemode = "play";
   // 1.
-  auto& layers = groups::init();
-  engine::physics::start();
-  engine::physics::setGravity(0, 0);
+  auto& layers = openLayers();
   gameVars.screenShots = true;
   // 2.
   backdrop = levelBackground::create();
   backdrop->setGroup(layers.mainBackground);
   backdrop->setColor();
-  tiles = backgroundManager::create();
-  layers.parallax1->insert(tiles);
-  insert(layers.globalGroup);
+  addTiles();
+  showLayers();
   // 3.
   display::TextOptions o;
   o.text = "1";
@@ -105,8 +100,7 @@ void ScreenshotTool::build() {
   };
   gameLogic.loadNextreplayLevel = next;
   gameLogic.loadNextMenuLevel = next;
-  dispatcher = collision::create();
-  dispatcher->start();
+  startDispatcher();
 }
 
 void ScreenshotTool::loadNewLevel() {
@@ -118,18 +112,13 @@ void ScreenshotTool::loadNewLevel() {
     if (loaded_ > int(list_.size())) return;
     id = list_[size_t(loaded_ - 1)];
   }
-  // 2. One level alive at a time.
-  if (level) level->destroy();
-  level.reset();
+  // 2.
   shownId_ = id;
   label->setText(std::to_string(id));
-  // 3.
-  auto& layers = groups::get();
-  level = generateLevel::generate(id);
-  level->setGroup(layers.background);
-  // Nobody plays here: the level builder's restart button stays unbound.
-  gamepad::buttonFunctions()[gamepad::kSlotRestart].up = nullptr;
+  // 3. One level alive at a time, and its restart button stays unbound.
+  buildLevel(id);
   // 4.
+  auto& layers = groups::get();
   for (const auto& o : level->objects())
     if (o && o->isPlayer) {
       layers.background->setPosition(-o->x(), -o->y());
@@ -186,12 +175,6 @@ void ScreenshotTool::tapped() {
   destroy();
 }
 
-void ScreenshotTool::addToGUI(const engine::NodePtr& object) {
-  if (auto top = getGroup()) top->insert(object);
-}
-
-engine::GroupPtr ScreenshotTool::getGroup() const { return destroyed_ ? nullptr : groups::get().guiTop; }
-
 void ScreenshotTool::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
@@ -205,8 +188,7 @@ void ScreenshotTool::destroy() {
   if (level) level->destroy();
   if (dispatcher) dispatcher->destroy();
   if (backdrop) backdrop->destroy();
-  groups::destroy();
-  engine::physics::stop();
+  closeLayers();
   // 3.
   if (g_hookOwner.lock().get() == this) {
     gameLogic.loadNextreplayLevel = nullptr;

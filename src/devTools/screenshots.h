@@ -51,10 +51,8 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/time/timers.h"
-#include "playCore/backgroundManager.h"
-#include "playCore/collision.h"
-#include "playCore/generateLevel.h"
 #include "playCore/levelBackground.h"
+#include "playCore/levelStage.h"
 
 namespace screenshots {
 
@@ -71,17 +69,14 @@ std::string imageName(int id);
 // record what is built at that moment).
 inline std::function<void(int id, const std::string& path)> beforeSave;
 
-class ScreenshotTool : public engine::Group {
+// The layer tree, level, tiles, dispatcher, addToGUI, getGroup and
+// isDestroyed are the LevelStage's (playCore/levelStage.h).
+class ScreenshotTool : public levelStage::LevelStage {
  public:
   // Shows the next level (batch: the current id; list: the next entry).
-  void loadNewLevel();
-  // Puts an object into the top GUI layer.
-  void addToGUI(const engine::NodePtr& object);
-  // That layer (guiTop); nothing once destroyed.
-  engine::GroupPtr getGroup() const;
+  void loadNewLevel() override;
   void destroy();
 
-  bool isDestroyed() const { return destroyed_; }
   bool listMode() const { return listMode_; }
   // The id of the level on screen (0 before the first).
   int shownId() const { return shownId_; }
@@ -89,13 +84,9 @@ class ScreenshotTool : public engine::Group {
   int loaded() const { return loaded_; }
   int taps() const { return taps_; }
 
-  LevelBuilderPtr level;
   levelBackground::BackdropPtr backdrop;
-  backgroundManager::TileGridPtr tiles;
   std::shared_ptr<engine::display::Text> label;
-  collision::DispatcherPtr dispatcher;
   engine::display::RectShapePtr catcher;
-
 
  private:
   friend std::shared_ptr<ScreenshotTool> create(bool, std::vector<int>);
@@ -110,7 +101,6 @@ class ScreenshotTool : public engine::Group {
   int shownId_ = 0;
   int loaded_ = 0;
   int taps_ = 0;
-  bool destroyed_ = false;
   std::string previousMode_;
   engine::timers::TimerId stepTimer_ = 0, saveTimer_ = 0;
 };

@@ -12,21 +12,9 @@ namespace crt {
 namespace {
 
 const char* kPixel = R"(
-float ramp(float s) { return (s >= 0.5 && s < 0.6) ? 1.0 - (s - 0.5) / 0.1 : 0.0; }
-float noise(vec2 q) {
-  float r = sampleInput(q + vec2(8.0 * u_time, 16.0 * u_time * cos(u_time))).r;
-  return r * r;
-}
 vec4 fragmentStep(vec2 uv) {
-  float t = u_time;
-  vec2 d = uv - vec2(0.5);
-  vec2 p = d * 1.2 * (1.0 / 1.3 + d.x * d.x * d.y * d.y) + vec2(0.5);
-  vec3 c = sampleInput(p).rgb;
-  // The stripe only ever brightens; the scan lines darken by at most 1/19.
-  float s = fract(4.0 * p.y + t / 2.0 + sin(t + sin(0.63 * t)));
-  c += vec3(ramp(s) * noise(vec2(0.5 * p.x + 1.0, p.y + 3.0)));
-  c *= (18.0 + fract(120.0 * p.y + t)) / 19.0;
-  return vec4(c, 1.0);
+  vec2 p = barrel(uv, 1.3);
+  return vec4(tube(sampleInput(p).rgb, p, u_time), 1.0);
 }
 )";
 
@@ -38,19 +26,43 @@ vec2 vertexStep(vec2 position) {
 }
 )";
 
-engine::platform::FilterDefinition definition() {
-  const auto& m = engine::screen::current();
-  float width = static_cast<float>(m.contentWidth);
+const char* const kTubeSteps = R"(
+vec2 barrel(vec2 uv, float strength) {
+  vec2 d = uv - vec2(0.5);
+  return d * 1.2 * (1.0 / strength + d.x * d.x * d.y * d.y) + vec2(0.5);
+}
+float ramp(float s) { return (s >= 0.5 && s < 0.6) ? 1.0 - (s - 0.5) / 0.1 : 0.0; }
+float noise(vec2 q) {
+  float r = sampleInput(q + vec2(8.0 * u_time, 16.0 * u_time * cos(u_time))).r;
+  return r * r;
+}
+// The stripe only ever brightens; the scan lines darken by at most 1/19.
+vec3 tube(vec3 c, vec2 p, float t) {
+  float s = fract(4.0 * p.y + t / 2.0 + sin(t + sin(0.63 * t)));
+  c += vec3(ramp(s) * noise(vec2(0.5 * p.x + 1.0, p.y + 3.0)));
+  c *= (18.0 + fract(120.0 * p.y + t)) / 19.0;
+  return c;
+}
+)";
+
+engine::platform::FilterDefinition tubeFilter(const char* name, std::vector<engine::platform::FilterParam> params,
+                                              const char* pixelStep) {
+  const float width = static_cast<float>(engine::screen::current().contentWidth);
   engine::platform::FilterDefinition d;
   d.category = "filter";
-  d.name = kName;
+  d.name = name;
   d.timeDependent = true;
+  d.params = std::move(params);
+  d.params.push_back({"center", width / 2, 0, width, 2});
+  d.vertexSource = kWideningVertexStep;
+  d.fragmentSource = std::string(kTubeSteps) + pixelStep;
+  return d;
+}
+
+engine::platform::FilterDefinition definition() {
   // "bulge" is read by neither step; it stays so the parameter table keeps
   // its slots.
-  d.params = {{"flicker", 5, 1, 250, 0}, {"bulge", 0, 0, 1, 1}, {"center", width / 2, 0, width, 2}};
-  d.vertexSource = kWideningVertexStep;
-  d.fragmentSource = kPixel;
-  return d;
+  return tubeFilter(kName, {{"flicker", 5, 1, 250, 0}, {"bulge", 0, 0, 1, 1}}, kPixel);
 }
 
 bool registerFilters() {

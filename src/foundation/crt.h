@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/platform/filters.h"
@@ -26,6 +27,20 @@ inline constexpr const char* kName = "crt";
 // vertical line x = center by flicker times the content scale, so the
 // filtered area widens on both sides and a vertex on the line stays.
 extern const char* const kWideningVertexStep;
+
+// The pixel-step pieces both filters share, put before each one's own
+// fragmentStep: barrel(uv, strength), the barrel distortion of the point uv
+// (weaker as strength grows), and tube(c, p, t), the colour c at the
+// distorted point p with the rolling bright stripe and the creeping scan
+// lines at time t.
+extern const char* const kTubeSteps;
+
+// A filter of the tube family as registered: time-dependent, the widening
+// vertex step, kTubeSteps then pixelStep as its pixel step, and after params
+// "center" in slot 2 (the content centre x, ranging over the content width
+// at the moment of the call).
+engine::platform::FilterDefinition tubeFilter(const char* name, std::vector<engine::platform::FilterParam> params,
+                                              const char* pixelStep);
 
 engine::platform::FilterDefinition definition();
 

@@ -41,43 +41,25 @@
 #include <vector>
 
 #include "engine/core/node.h"
-#include "foundation/crt.h"
-#include "playCore/backgroundManager.h"
-#include "playCore/camera.h"
-#include "playCore/collision.h"
-#include "playCore/generateLevel.h"
-#include "playCore/levelBackground.h"
-#include "playCore/lightShafts.h"
+#include "playCore/levelStage.h"
 
 namespace menuLevels {
 
-class MenuBackdrop : public engine::Group {
+// The layer tree, its parts (level, camera, background, tiles, shafts,
+// dispatcher, scanLines, shader, leaveTrans), addToGUI, getGroup (the
+// owner's leave wipe goes there) and isDestroyed are the ReplayStage's
+// (playCore/levelStage.h).
+class MenuBackdrop : public levelStage::ReplayStage {
  public:
   // Changes to a level of the pool chosen at random (the same one may come
   // again).
-  void loadNewLevel();
-  // Puts an object into the top GUI layer, above the level and its effects.
-  void addToGUI(const engine::NodePtr& object);
-  // That layer, for the owner's leave wipe.
-  engine::GroupPtr getGroup() const;
+  void loadNewLevel() override;
   void destroy();
 
-  bool isDestroyed() const { return destroyed_; }
   const std::vector<int>& pool() const { return pool_; }
   int levelId() const { return levelId_; }
   // How many levels were built, the first included (tests).
   int levelsBuilt() const { return levelsBuilt_; }
-
-  LevelBuilderPtr level;
-  camera::CameraPtr camera;
-  levelBackground::BackdropPtr background;
-  backgroundManager::TileGridPtr tiles;
-  std::array<lightShafts::ShaftLayerPtr, 3> shafts;
-  collision::DispatcherPtr dispatcher;
-  std::shared_ptr<crtEffect::Overlay> scanLines;
-  std::shared_ptr<addShaders::Handle> shader;
-  // The leave wipe between the hook and the level change.
-  engine::GroupPtr leaveTrans;
 
  private:
   friend std::shared_ptr<MenuBackdrop> create();
@@ -87,7 +69,6 @@ class MenuBackdrop : public engine::Group {
   std::vector<int> pool_;
   int levelId_ = 0;
   int levelsBuilt_ = 0;
-  bool destroyed_ = false;
 };
 using MenuBackdropPtr = std::shared_ptr<MenuBackdrop>;
 

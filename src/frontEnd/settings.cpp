@@ -42,15 +42,60 @@ bool isSpecialLanguage() {
 }
 
 SettingsOverlayPtr open(std::function<void()> onClose) {
-  if (g_instances >= 1) return nullptr;
-  ++g_instances;
-  auto o = std::shared_ptr<SettingsOverlay>(new SettingsOverlay());
-  o->onClose_ = std::move(onClose);
-  engine::stage()->insert(o);
-  o->setVisible(false);
-  o->build();
-  globals::backButtonFunction = nullptr;
-  return o;
+  return openOverlay<SettingsOverlay>(g_instances, [&](SettingsOverlay& o) {
+    o.onClose_ = std::move(onClose);
+    o.build();
+  });
+}
+
+void placeHidden(const engine::NodePtr& overlay) {
+  engine::stage()->insert(overlay);
+  overlay->setVisible(false);
+}
+
+Cover addCover(const engine::GroupPtr& overlay, std::function<void(float x)> onTap) {
+  const float W = float(globals::W), H = float(globals::H);
+  const float cx = float(globals::C.x), cy = float(globals::C.y);
+  const float cover = globals::Platform.android ? kAndroidCover : 1.0f;
+  Cover c;
+  c.blocker = display::newRect(overlay, cx, cy, W * cover, H * cover);
+  c.blocker->setVisible(false);
+  c.blocker->setHitTestable(true);
+  c.blocker->addTouchListener([](engine::TouchEvent&) { return true; });
+  c.background = display::newRect(overlay, cx, cy, W * cover, H * cover);
+  c.background->addTouchListener([onTap = std::move(onTap)](engine::TouchEvent& e) {
+    if (e.phase == engine::TouchPhase::ended) onTap(e.x);
+    return true;
+  });
+  return c;
+}
+
+void showWithBackKey(engine::Node& overlay, std::function<void()> onBack) {
+  overlay.setVisible(true);
+  globals::backButtonFunction = [onBack = std::move(onBack)] {
+    globals::backButtonFunction = nullptr;
+    onBack();
+  };
+}
+
+void wipeClosed(const engine::GroupPtr& overlay, std::function<void()> onCovered) {
+  composerTransition::leaveScene(
+      {.group = overlay,
+       .direction = composerTransition::kFromTop,
+       .noTumbit = true,
+       .onLeave = [onCovered = std::move(onCovered)] {
+         auto wipe = display::newGroup(engine::stage());
+         engine::NodeWeak w = wipe;
+         composerTransition::enterScene({.group = wipe,
+                                         .direction = composerTransition::kFromBottom,
+                                         .noTumbit = true,
+                                         .onLeave = [w] {
+                                           engine::timers::performWithDelay(kEnterWipeLingerMs, [w] {
+                                             if (auto g = w.lock()) g->removeSelf();
+                                           });
+                                         }});
+         onCovered();
+       }});
 }
 
 SettingsOverlay::~SettingsOverlay() = default;
@@ -63,22 +108,15 @@ void SettingsOverlay::build() {
   gamepad::resetButtonMaps();
   pad_ = gamepad::create();
 
-  const float W = float(globals::W), H = float(globals::H);
+  const float W = float(globals::W);
   const float cx = float(globals::C.x), cy = float(globals::C.y);
-  const float cover = globals::Platform.android ? kAndroidCover : 1.0f;
 
-  blocker_ = display::newRect(self, cx, cy, W * cover, H * cover);
-  blocker_->setVisible(false);
-  blocker_->setHitTestable(true);
-  blocker_->addTouchListener([](engine::TouchEvent&) { return true; });
-
-  background_ = display::newRect(self, cx, cy, W * cover, H * cover);
-  background_->setFillColor(0, 0, 0);
-  background_->addTouchListener([weak](engine::TouchEvent& e) {
-    if (e.phase == engine::TouchPhase::ended)
-      if (auto o = weak.lock()) o->onBackgroundTap(e.x);
-    return true;
+  const Cover cover = addCover(self, [weak](float x) {
+    if (auto o = weak.lock()) o->onBackgroundTap(x);
   });
+  blocker_ = cover.blocker;
+  background_ = cover.background;
+  background_->setFillColor(0, 0, 0);
 
   const float inset = float(gameVars.buttonMargin + gameVars.buttonGap);
   closeButton_ = menuButtons::create({.sprite = "buttonClose", .backButton = true, .fnc = [weak] {
@@ -165,12 +203,10 @@ void SettingsOverlay::build() {
 }
 
 void SettingsOverlay::show() {
-  setVisible(true);
   std::weak_ptr<SettingsOverlay> weak = std::static_pointer_cast<SettingsOverlay>(shared_from_this());
-  globals::backButtonFunction = [weak] {
-    globals::backButtonFunction = nullptr;
+  showWithBackKey(*this, [weak] {
     if (auto o = weak.lock()) o->close();
-  };
+  });
 }
 
 void SettingsOverlay::showTab(bool assist) {
@@ -197,23 +233,9 @@ void SettingsOverlay::pressClose() {
     return;
   }
   closing_ = true;
-  composerTransition::leaveScene(
-      {.group = std::static_pointer_cast<engine::Group>(shared_from_this()),
-       .direction = composerTransition::kFromTop,
-       .noTumbit = true,
-       .onLeave = [weak] {
-         auto wipe = display::newGroup(engine::stage());
-         engine::NodeWeak w = wipe;
-         composerTransition::enterScene({.group = wipe,
-                                         .direction = composerTransition::kFromBottom,
-                                         .noTumbit = true,
-                                         .onLeave = [w] {
-                                           engine::timers::performWithDelay(kEnterWipeLingerMs, [w] {
-                                             if (auto g = w.lock()) g->removeSelf();
-                                           });
-                                         }});
-         if (auto o = weak.lock()) o->close();
-       }});
+  wipeClosed(std::static_pointer_cast<engine::Group>(shared_from_this()), [weak] {
+    if (auto o = weak.lock()) o->close();
+  });
 }
 
 void SettingsOverlay::close() {

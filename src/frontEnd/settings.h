@@ -37,6 +37,7 @@
 #include "engine/core/node.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
+#include "foundation/globals.h"
 #include "foundation/menuButtons.h"
 #include "frontEnd/settingsButton.h"
 #include "playCore/gamepad.h"
@@ -71,6 +72,41 @@ class Overlay {
   virtual ~Overlay() = default;
   virtual void show() = 0;
 };
+
+// What the settings and stats overlays share of their opening, showing and
+// closing.
+//
+// One at a time (instances counts it): a new overlay stands hidden at the
+// front of the stage, init fills it in, and the back key stays cleared until
+// show(). nullptr while one is open.
+void placeHidden(const engine::NodePtr& overlay);
+template <class T, class Init>
+std::shared_ptr<T> openOverlay(int& instances, Init init) {
+  if (instances >= 1) return nullptr;
+  ++instances;
+  auto o = std::shared_ptr<T>(new T());
+  placeHidden(o);
+  init(*o);
+  globals::backButtonFunction = nullptr;
+  return o;
+}
+
+// The two bottom layers of an overlay, screen-sized (kAndroidCover times on
+// Android) at the centre: an invisible one that swallows every touch, and the
+// background (unfilled), whose touches that end go to onTap with their x.
+struct Cover {
+  std::shared_ptr<engine::display::RectShape> blocker, background;
+};
+Cover addCover(const engine::GroupPtr& overlay, std::function<void(float x)> onTap);
+
+// Shows the overlay and hands it the back key: a press clears the key and
+// runs onBack.
+void showWithBackKey(engine::Node& overlay, std::function<void()> onBack);
+
+// The close button's wipes: the overlay wipes out downwards, and when the
+// wipe covers the screen a fresh enter wipe (removed kEnterWipeLingerMs after
+// it reports) sweeps upwards and onCovered runs.
+void wipeClosed(const engine::GroupPtr& overlay, std::function<void()> onCovered);
 
 class SettingsOverlay : public engine::Group, public Overlay {
  public:

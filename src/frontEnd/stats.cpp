@@ -9,7 +9,6 @@
 #include "engine/storage/files.h"
 #include "engine/time/timers.h"
 #include "foundation/colorSchemes.h"
-#include "foundation/composerTransition.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
@@ -63,15 +62,10 @@ void eraseSavedData() {
 }
 
 StatsOverlayPtr open(std::function<void()> onClose) {
-  if (g_instances >= 1) return nullptr;
-  ++g_instances;
-  auto o = std::shared_ptr<StatsOverlay>(new StatsOverlay());
-  o->onClose_ = std::move(onClose);
-  engine::stage()->insert(o);
-  o->setVisible(false);
-  o->build();
-  globals::backButtonFunction = nullptr;
-  return o;
+  return settings::openOverlay<StatsOverlay>(g_instances, [&](StatsOverlay& o) {
+    o.onClose_ = std::move(onClose);
+    o.build();
+  });
 }
 
 StatsOverlay::~StatsOverlay() = default;
@@ -84,21 +78,14 @@ void StatsOverlay::build() {
   gamepad::resetButtonMaps();
   pad_ = gamepad::create();
 
-  const float W = float(globals::W), H = float(globals::H);
-  const float cx = float(globals::C.x), cy = float(globals::C.y);
-  const float cover = globals::Platform.android ? kAndroidCover : 1.0f;
+  const float cx = float(globals::C.x);
 
-  blocker_ = display::newRect(self, cx, cy, W * cover, H * cover);
-  blocker_->setVisible(false);
-  blocker_->setHitTestable(true);
-  blocker_->addTouchListener([](engine::TouchEvent&) { return true; });
-  background_ = display::newRect(self, cx, cy, W * cover, H * cover);
-  background_->setFillColor(colors::toColor(colorSchemes::get("bg01")));
-  background_->addTouchListener([weak](engine::TouchEvent& e) {
-    if (e.phase == engine::TouchPhase::ended)
-      if (auto o = weak.lock()) o->onBackgroundTap(e.x);
-    return true;
+  const settings::Cover cover = settings::addCover(self, [weak](float x) {
+    if (auto o = weak.lock()) o->onBackgroundTap(x);
   });
+  blocker_ = cover.blocker;
+  background_ = cover.background;
+  background_->setFillColor(colors::toColor(colorSchemes::get("bg01")));
 
   const float inset = float(gameVars.buttonMargin + gameVars.buttonGap);
   const float buttonY = float(globals::SA.TL.y) + inset + menuButtons::kSize / 2;
@@ -201,35 +188,19 @@ void StatsOverlay::typeNext() {
 }
 
 void StatsOverlay::show() {
-  setVisible(true);
   std::weak_ptr<StatsOverlay> weak = std::static_pointer_cast<StatsOverlay>(shared_from_this());
-  globals::backButtonFunction = [weak] {
-    globals::backButtonFunction = nullptr;
+  settings::showWithBackKey(*this, [weak] {
     if (auto o = weak.lock()) o->teardown();
-  };
+  });
 }
 
 void StatsOverlay::pressClose() {
   if (closeUsed_ || closed_) return;
   closeUsed_ = true;
   std::weak_ptr<StatsOverlay> weak = std::static_pointer_cast<StatsOverlay>(shared_from_this());
-  composerTransition::leaveScene(
-      {.group = std::static_pointer_cast<engine::Group>(shared_from_this()),
-       .direction = composerTransition::kFromTop,
-       .noTumbit = true,
-       .onLeave = [weak] {
-         auto wipe = display::newGroup(engine::stage());
-         engine::NodeWeak w = wipe;
-         composerTransition::enterScene({.group = wipe,
-                                         .direction = composerTransition::kFromBottom,
-                                         .noTumbit = true,
-                                         .onLeave = [w] {
-                                           engine::timers::performWithDelay(kEnterWipeLingerMs, [w] {
-                                             if (auto g = w.lock()) g->removeSelf();
-                                           });
-                                         }});
-         if (auto o = weak.lock()) o->teardown();
-       }});
+  settings::wipeClosed(std::static_pointer_cast<engine::Group>(shared_from_this()), [weak] {
+    if (auto o = weak.lock()) o->teardown();
+  });
 }
 
 void StatsOverlay::teardown() {

@@ -44,9 +44,10 @@ inline constexpr float kLabelAlpha = 0.8f;
 inline constexpr float kColumnBottomMargin = 10, kColumnSideMargin = 4;
 inline constexpr float kFigureLift = 22;  // the figures stand this far above the bottom
 inline constexpr double kTypingDelayMs = 500, kTypingStepMs = 40;
-inline constexpr double kEnterWipeLingerMs = 150, kOnCloseDelayMs = 10;
+// The cover and the close wipes are the settings overlay's (settings::addCover, settings::wipeClosed).
+inline constexpr double kEnterWipeLingerMs = settings::kEnterWipeLingerMs, kOnCloseDelayMs = 10;
 inline constexpr float kShareDisabledAlpha = 0.3f;
-inline constexpr float kAndroidCover = 1.2f;
+inline constexpr float kAndroidCover = settings::kAndroidCover;
 inline constexpr int kTracks = 13;
 
 // Fixed in the program; never shown to the player nor logged.

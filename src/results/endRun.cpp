@@ -34,9 +34,8 @@ namespace tweens = engine::tweens;
 using engine::Prop;
 using engine::easing::Ease;
 
-long g_overlays = 0;
 std::optional<Kept> g_kept;
-std::weak_ptr<Overlay> g_current;
+results::Shown<Overlay> g_shown{"endRun"};
 
 constexpr const char* kCheers[] = {"THANKS!", "THANK YOU!", "FREEDOM!", "WHOOP!", "YAY!", "AWESOME!"};
 constexpr const char* kHeadlines[] = {"WHOOP!!", "AWESOME!", "GOOD JOB!", "NICE!!!"};
@@ -156,7 +155,7 @@ std::optional<Kept> kept() { return g_kept; }
 OverlayPtr show(const Params& params) {
   if (!params.instant) g_kept = Kept{params.time, params.pickups ? params.pickups : gameVars.gotGameboy};
   auto o = std::make_shared<Overlay>();
-  o->tag_ = "endRun#" + std::to_string(++g_overlays);
+  o->tag_ = g_shown.nextTag();
   o->instant = params.instant;
   o->timeMs_ = params.time;
   o->tutorial = gameVars.tutorialMode;
@@ -171,14 +170,11 @@ OverlayPtr show(const Params& params) {
   o->pad = gamepad::create();
   gamepad::resetButtonMaps();
   o->buildNavigation();
-  g_current = o;
+  g_shown.set(o);
   return o;
 }
 
-OverlayPtr current() {
-  auto o = g_current.lock();
-  return o && !o->isDestroyed() ? o : nullptr;
-}
+OverlayPtr current() { return g_shown.current(); }
 
 void Overlay::build(const Params& p) {
   const float cx = float(globals::C.x), cy = float(globals::C.y);
@@ -390,11 +386,7 @@ void Overlay::schedule(const Params& p) {
 
 void Overlay::buildNavigation() {
   if (destroyed_ || !pad) return;
-  using gamepad::NavigationEntry;
-  const engine::NodePtr back = backdrop, menu = buttons.menu, share = buttons.share, replay = buttons.replay;
-  pad->setNavigation({NavigationEntry{back, menu, back, back, back}, NavigationEntry{menu, back, share, back, replay},
-                      NavigationEntry{share, back, replay, back, menu}, NavigationEntry{replay, back, menu, back, share}},
-                     1);
+  results::navigate(*pad, backdrop, buttons);
 }
 
 void Overlay::leave() {

@@ -33,8 +33,7 @@ namespace tweens = engine::tweens;
 using engine::Prop;
 using engine::easing::Ease;
 
-long g_overlays = 0;
-std::weak_ptr<Overlay> g_current;
+results::Shown<Overlay> g_shown{"gameover"};
 
 constexpr const char* kPhraseList[kPhrases] = {"YOU DIED", "YOU DIED",  "YOU DIED", "YOU DIED",
                                                "YOU DIED", "YOU DIED",  "NOOOOO!!!", "OUCH",
@@ -54,7 +53,7 @@ void Overlay::later(double ms, std::function<void(Overlay&)> fn) {
 
 OverlayPtr show(bool staged, bool shareDeferred) {
   auto o = std::make_shared<Overlay>();
-  o->tag_ = "gameover#" + std::to_string(++g_overlays);
+  o->tag_ = g_shown.nextTag();
   o->staged = staged;
   o->hardcore = gameVars.hardcoreMode;
   // The staged form repeats the live form's phrase.
@@ -71,14 +70,11 @@ OverlayPtr show(bool staged, bool shareDeferred) {
   });
   if (!shareDeferred) o->buildNavigation();
   logTime::saveTime();
-  g_current = o;
+  g_shown.set(o);
   return o;
 }
 
-OverlayPtr current() {
-  auto o = g_current.lock();
-  return o && !o->isDestroyed() ? o : nullptr;
-}
+OverlayPtr current() { return g_shown.current(); }
 
 void Overlay::build() {
   const float cx = float(globals::C.x), cy = float(globals::C.y);
@@ -242,11 +238,7 @@ void Overlay::buildNavigation() {
   if (destroyed_) return;
   pad = gamepad::create();
   gamepad::resetButtonMaps();
-  using gamepad::NavigationEntry;
-  const engine::NodePtr back = backPanel, menu = buttons.menu, share = buttons.share, replay = buttons.replay;
-  pad->setNavigation({NavigationEntry{back, menu, back, back, back}, NavigationEntry{menu, back, share, back, replay},
-                      NavigationEntry{share, back, replay, back, menu}, NavigationEntry{replay, back, menu, back, share}},
-                     1);
+  results::navigate(*pad, backPanel, buttons);
 }
 
 void Overlay::retry() {

@@ -3,10 +3,8 @@
 #include "engine/app/scenes.h"
 #include "engine/display/display_object.h"
 #include "engine/display/shapes.h"
-#include "engine/physics/physics.h"
 #include "engine/time/timers.h"
 #include "foundation/colorSchemes.h"
-#include "foundation/composerTransition.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/groups.h"
@@ -66,15 +64,12 @@ void LevelReplay::build() {
   std::weak_ptr<LevelReplay> weak = self;
   g_current = weak;
   // 1.
-  auto& layers = groups::init();
-  engine::physics::start();
-  engine::physics::setGravity(0, 0);
+  auto& layers = openLayers();
   gameVars.usePlayback = true;
   sounds::playMusic();
   gameVars.gotGameboy = 0;
   // 2. and 3.
-  background = levelBackground::create();
-  background->setGroup(layers.mainBackground);
+  addBackground();
   applyScheme();
   // 4. Nothing under the replay reacts to a touch.
   blocker = display::newGroup(layers.mainBackground);
@@ -86,14 +81,13 @@ void LevelReplay::build() {
   rect->setHitTestable(true);
   rect->addTouchListener([](engine::TouchEvent&) { return true; });
   // 5.
-  insert(layers.globalGroup);
+  showLayers();
   // 6.
   watch = stopwatch::create();
   gameVars.replayWatch = watch;
   clockDisplay = gui::createStopwatch({.watch = watch});
   // 7.
-  scanLines = crtEffect::create();
-  layers.guiTop->insert(scanLines);
+  addScanLines();
   // 8. The attempt: every level won in it and the level of the death.
   if (!withList_) {
     const size_t n = std::min(gameVars.recordings.size(), gameVars.levelOrder.size());
@@ -107,12 +101,9 @@ void LevelReplay::build() {
     if (auto r = weak.lock(); r && !r->destroyed_) r->loadNextMenuLevel();
   };
   // 11.
-  shafts[0] = lightShafts::create({.group = layers.parallax1});
-  shafts[1] = lightShafts::create({.group = layers.background, .foreground = true});
-  shafts[2] = lightShafts::create({.group = layers.foreground, .foreground = true});
-  dispatcher = collision::create();
-  dispatcher->start();
-  shader = addShaders::create(layers.gui, layers.globalGroup, "splashCRT");
+  addShafts();
+  startDispatcher();
+  addShader();
   border = videoBorder::create(layers.gui);
   // 12.
   if (withList_) {
@@ -148,32 +139,15 @@ void LevelReplay::loadNewLevel() {
     engine::scenes::gotoScene(stagedSceneAndClear());
     return;
   }
-  auto& layers = groups::get();
-  // 1.
-  if (leaveTrans) leaveTrans->removeSelf();
-  leaveTrans.reset();
-  // 2. and 3.
+  // 1. to 3. The run's colours, then the enter wipe in them.
   applyScheme();
-  composerTransition::enterScene({.group = layers.gui, .direction = composerTransition::kFromLeft});
+  enterNextLevel();
   // 4.
-  if (tiles) tiles->destroy();
-  tiles = backgroundManager::create();
-  layers.parallax1->insert(tiles);
-  // 5. One level alive at a time.
+  addTiles();
+  // 5. to 7. One level alive at a time.
   if (ghosts) ghosts->destroy();
   ghosts.reset();
-  if (camera) camera->destroy();
-  camera.reset();
-  if (level) level->destroy();
-  level.reset();
-  // 6.
-  level = generateLevel::generate(list_[size_t(place - 1)]);
-  level->setGroup(layers.background);
-  // Nobody plays here: the restart the level builder binds for play goes.
-  gamepad::buttonFunctions()[gamepad::kSlotRestart].up = nullptr;
-  // 7.
-  camera = camera::create({.replay = true});
-  camera->init();
+  buildReplayedLevel(list_[size_t(place - 1)]);
   // 8.
   if (globals::recordGhosts && !noGhost_) {
     ghosts = ghostPlayer::create(place);
@@ -193,25 +167,9 @@ void LevelReplay::loadNewLevel() {
 }
 
 void LevelReplay::loadNextMenuLevel() {
-  if (leaveTrans) leaveTrans->removeSelf();
-  leaveTrans = display::newGroup(std::static_pointer_cast<engine::Group>(shared_from_this()));
-  leaveTrans->name = "replayLeave";
-  std::weak_ptr<LevelReplay> weak = std::static_pointer_cast<LevelReplay>(shared_from_this());
-  composerTransition::leaveScene({.group = leaveTrans,
-                                  .direction = composerTransition::kFromRight,
-                                  .noTumbit = true,
-                                  .autoClear = true,
-                                  .onLeave = [weak] {
-                                    if (auto r = weak.lock(); r && !r->destroyed_) r->loadNewLevel();
-                                  }});
+  startLeaveWipe("replayLeave");
   if (menuButton) menuButton->toFront();
 }
-
-void LevelReplay::addToGUI(const engine::NodePtr& object) {
-  if (auto top = getGroup()) top->insert(object);
-}
-
-engine::GroupPtr LevelReplay::getGroup() const { return destroyed_ ? nullptr : groups::get().guiTop; }
 
 void LevelReplay::destroy() {
   if (destroyed_) return;
@@ -224,16 +182,7 @@ void LevelReplay::destroy() {
   gameVars.replayWatch.reset();
   if (clockDisplay) clockDisplay->destroy();
   gameVars.usePlayback = false;
-  if (tiles) tiles->destroy();
-  // The level (with the hero and its pending call of the hook) goes before
-  // the layers that hold it.
-  if (camera) camera->destroy();
-  if (level) level->destroy();
-  for (auto& s : shafts)
-    if (s) s->destroy();
-  if (dispatcher) dispatcher->destroy();
-  if (background) background->destroy();
-  if (leaveTrans) leaveTrans->removeSelf();
+  destroyParts();
   if (border) border->destroy();
   if (pad) {
     if (gamepad::instance() == pad) {
@@ -242,8 +191,7 @@ void LevelReplay::destroy() {
     }
     pad.reset();
   }
-  groups::destroy();
-  engine::physics::stop();
+  closeLayers();
   if (g_current.lock().get() == this) {
     gameLogic.loadNextMenuLevel = nullptr;
     gameLogic.restart = nullptr;
@@ -255,17 +203,9 @@ void LevelReplay::destroy() {
     timers::performWithDelay(kDoneDelayMs, done);
   }
   ghosts.reset();
-  shader.reset();
   watch.reset();
   clockDisplay.reset();
-  tiles.reset();
-  camera.reset();
-  level.reset();
-  shafts = {};
-  dispatcher.reset();
-  background.reset();
-  scanLines.reset();
-  leaveTrans.reset();
+  resetParts();
   border.reset();
   menuButton.reset();
 }

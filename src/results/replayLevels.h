@@ -40,18 +40,12 @@
 #include <vector>
 
 #include "engine/core/node.h"
-#include "foundation/crt.h"
 #include "foundation/menuButtons.h"
 #include "frontEnd/videoBorder.h"
 #include "hero/ghosts.h"
-#include "playCore/backgroundManager.h"
-#include "playCore/camera.h"
-#include "playCore/collision.h"
 #include "playCore/gamepad.h"
-#include "playCore/generateLevel.h"
 #include "playCore/gui.h"
-#include "playCore/levelBackground.h"
-#include "playCore/lightShafts.h"
+#include "playCore/levelStage.h"
 #include "playCore/stopwatch.h"
 
 namespace replayLevels {
@@ -61,35 +55,26 @@ inline constexpr const char* kDefaultScheme = "blueOrange01";
 inline constexpr double kClockStartMs = 750;
 inline constexpr double kDoneDelayMs = 10;
 
-class LevelReplay : public engine::Group {
+// The layer tree, its parts (level, camera, background, tiles, shafts,
+// dispatcher, scanLines, shader, leaveTrans), addToGUI (into guiTop),
+// getGroup and isDestroyed are the ReplayStage's (playCore/levelStage.h).
+class LevelReplay : public levelStage::ReplayStage {
  public:
   // Builds the next level of the list, or finishes when it is exhausted.
-  void loadNewLevel();
-  // Puts an object into the top interface layer (guiTop).
-  void addToGUI(const engine::NodePtr& object);
-  engine::GroupPtr getGroup() const;
+  void loadNewLevel() override;
   void destroy();
 
-  bool isDestroyed() const { return destroyed_; }
   const std::vector<int>& levelList() const { return list_; }
   // How many levels were built, the first included (tests).
   int levelsBuilt() const { return levelsBuilt_; }
 
-  LevelBuilderPtr level;
-  camera::CameraPtr camera;
-  levelBackground::BackdropPtr background;
-  backgroundManager::TileGridPtr tiles;
-  std::array<lightShafts::ShaftLayerPtr, 3> shafts;
-  collision::DispatcherPtr dispatcher;
-  std::shared_ptr<crtEffect::Overlay> scanLines;
-  std::shared_ptr<addShaders::Handle> shader;
   videoBorder::VideoBorderPtr border;
   std::shared_ptr<stopwatch::Stopwatch> watch;
   gui::ClockDisplayPtr clockDisplay;
   ghostPlayer::GhostPlayerPtr ghosts;
   menuButtons::MenuButtonPtr menuButton;  // only with a level list
   gamepad::GamepadPtr pad;                // only with a level list: the menu button's map
-  engine::GroupPtr leaveTrans, blocker;
+  engine::GroupPtr blocker;
 
  private:
   friend std::shared_ptr<LevelReplay> create(std::optional<std::vector<int>>, bool, std::function<void()>);
@@ -98,7 +83,7 @@ class LevelReplay : public engine::Group {
   void loadNextMenuLevel();
 
   std::vector<int> list_;
-  bool withList_ = false, noGhost_ = false, destroyed_ = false;
+  bool withList_ = false, noGhost_ = false;
   int levelsBuilt_ = 0;
   std::function<void()> onDone_;
 };

@@ -80,6 +80,14 @@ float restingAlpha(const menuButtons::MenuButtonPtr& button) {
   return button && button->disabled ? kDisabledAlpha : 1.0f;
 }
 
+void navigate(gamepad::Gamepad& pad, const engine::NodePtr& backdrop, const TopButtons& buttons) {
+  using gamepad::NavigationEntry;
+  const engine::NodePtr back = backdrop, menu = buttons.menu, share = buttons.share, replay = buttons.replay;
+  pad.setNavigation({NavigationEntry{back, menu, back, back, back}, NavigationEntry{menu, back, share, back, replay},
+                     NavigationEntry{share, back, replay, back, menu}, NavigationEntry{replay, back, menu, back, share}},
+                    1);
+}
+
 void leaveToMenu(std::function<void()> beforeLeave) {
   if (auto hook = gameLogic.backToMenu) {
     hook(0, std::move(beforeLeave));

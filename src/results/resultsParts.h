@@ -3,7 +3,8 @@
 //   Backdrop        the full-screen piece that takes the overlay's main touch
 //                   (retry, continue); it sits on a controller map like a
 //                   button, so its select and deselect are the owner's to say
-//   topButtons      menu, share and replay in the top band
+//   topButtons      menu, share and replay in the top band, and navigate,
+//                   the controller map over them and the backdrop
 //   leaveToMenu     the way out: the level's backToMenu while a level stands,
 //                   else the run flow's own (the staged scenes)
 //   BackKey         the back-key function an overlay installs, so the overlay
@@ -12,6 +13,7 @@
 //   standing        whether a node is still on the stage: every delayed step
 //                   asks it first
 //   later           an overlay's delayed step, run only while it stands
+//   Shown           the tags of one kind of overlay and the one shown now
 #pragma once
 #include <functional>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "engine/display/shapes.h"
 #include "engine/time/timers.h"
 #include "foundation/menuButtons.h"
+#include "playCore/gamepad.h"
 
 namespace results {
 
@@ -51,6 +54,26 @@ void later(std::weak_ptr<Overlay> overlay, const std::string& tag, double ms, st
       },
       o);
 }
+
+// One kind of overlay's bookkeeping: each new overlay's timer tag
+// ("<kind>#<n>", n counting from 1) and the overlay shown last, answered
+// while it is not destroyed.
+template <class Overlay>
+class Shown {
+ public:
+  explicit Shown(const char* kind) : kind_(kind) {}
+  std::string nextTag() { return std::string(kind_) + "#" + std::to_string(++count_); }
+  void set(const std::shared_ptr<Overlay>& overlay) { current_ = overlay; }
+  std::shared_ptr<Overlay> current() const {
+    auto o = current_.lock();
+    return o && !o->isDestroyed() ? o : nullptr;
+  }
+
+ private:
+  const char* kind_;
+  long count_ = 0;
+  std::weak_ptr<Overlay> current_;
+};
 
 class Backdrop : public engine::Group, public NavigationTarget {
  public:
@@ -83,6 +106,10 @@ TopButtons topButtons(const engine::GroupPtr& parent, std::function<void()> onMe
 inline constexpr float kDisabledAlpha = 0.35f;
 // The alpha a top button rests at.
 float restingAlpha(const menuButtons::MenuButtonPtr& button);
+// The controller map of an overlay: the backdrop first, up from it to the
+// menu button, and across the band menu, share, replay with wrap-around,
+// down from any of them back to the backdrop.
+void navigate(gamepad::Gamepad& pad, const engine::NodePtr& backdrop, const TopButtons& buttons);
 
 // ---- leaving -------------------------------------------------------------------------------
 
