@@ -129,6 +129,7 @@ engine::timers::TimerId Level::later(double ms, std::function<void(Level&)> fn) 
 }
 
 void Level::create(const engine::GroupPtr& sceneView) {
+  if (auto hook = onLevelBuild) hook();
   view = sceneView;
   alive_ = true;
   g_current = weak_from_this();

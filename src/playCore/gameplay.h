@@ -192,6 +192,12 @@ using LevelPtr = std::shared_ptr<Level>;
 // The level being played, nullptr when none.
 LevelPtr current();
 
+// Called first thing as each level's create step begins, before anything of
+// it is built or drawn from the random generator; empty in the game. The
+// headless player (tools/player) puts its random draws there, so that a
+// level is built and played alike wherever a run places it.
+inline std::function<void()> onLevelBuild;
+
 // Defines "gameplay" and "nextLevel", installs the pause screen's link and
 // the run flow's stand-ins (runFlow.h). Start-up calls it once, after
 // gameLogic.init(); calling it again redefines the scenes.

@@ -1,8 +1,9 @@
 // The levelplayer program on small fixture levels (fixtures/): it finds and
 // times a plan for a winnable level, says so and fails on one it cannot win
 // and on one whose only route needs a frame-perfect release, replays a
-// stored plan to the same frame and time, and finds a level again once an
-// edit has made its stored plan lose.
+// stored plan to the same frame and time, finds a level again once an
+// edit has made its stored plan lose, and plays small hardcore runs through
+// as one game.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,6 +146,54 @@ TEST_F(LevelPlayer, WritingAPlanPutsItsParIntoTheLevelTextAndNothingElse) {
   std::string expected = before;
   expected.replace(expected.find("\n [11,42,"), 9, "\n [11," + planFile::parText(*file->par) + ",");
   EXPECT_EQ(after, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A small hardcore run of fixture levels (fixtures/hardcoreRun.json): 2 and
+// 3 are won by their searched plans, 2 comes twice, so the run's relay must
+// carry each level's plan to a fresh level; 4 is 2 with a spikey in place of
+// the platform its plan catches, and 2's plan dies there.
+TEST_F(LevelPlayer, AHardcoreRunPlaysItsLevelsInOneGameAndNamesTheLevelThatFails) {
+  const std::string text = " --text " + fixture("hardcoreRun") + " --plans " + plans_;
+  for (int id : {2, 3}) ASSERT_EQ(levelplayer("search " + std::to_string(id) + " --jobs 4 --write" + text).exit, 0) << id;
+  auto two = planFile::load(planFile::pathOf(plans_, 2));
+  ASSERT_TRUE(two);
+  two->level = 4;
+  ASSERT_TRUE(planFile::save(planFile::pathOf(plans_, 4), *two));
+
+  const Outcome won = levelplayer("hardcore 1 --levels 2,3,2" + text);
+  EXPECT_EQ(won.exit, 0) << won.out;
+  for (const char* row : {"\n1     2     won", "\n2     3     won", "\n3     2     won"})
+    EXPECT_NE(won.out.find(row), std::string::npos) << row << "\n" << won.out;
+  // The run time is the levels' times added up (the clock stops between levels).
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(won.out, m, std::regex("the run ended in ([0-9.]+) s"))) << won.out;
+  double sum = 0;
+  const std::regex row("\n[123] +[23] +won +([0-9.]+)");
+  for (auto it = std::sregex_iterator(won.out.begin(), won.out.end(), row); it != std::sregex_iterator(); ++it)
+    sum += std::stod((*it)[1]);
+  EXPECT_NEAR(std::stod(m[1]), sum, 0.01) << won.out;
+
+  const Outcome died = levelplayer("hardcore 1 --levels 2,4,3" + text);
+  EXPECT_EQ(died.exit, 1) << died.out;
+  EXPECT_NE(died.out.find("FAIL hardcore stage 1, place 2, level 4: the hero died"), std::string::npos) << died.out;
+  EXPECT_EQ(died.out.find("\n3     3"), std::string::npos) << "nothing is played past a death\n" << died.out;
+}
+
+// Level 165 of the game's data lands on a bubble, whose spin is a coin flip
+// of the generator the looks draw from: second in a run (built by the relay,
+// after level 11's draws) its stored plan still wins, in its time alone.
+TEST_F(LevelPlayer, ALevelPlaysInARunAsAlone) {
+  auto file = planFile::load(planFile::pathOf(std::string(TUMBIT_SOURCE_DIR) + "/tools/leveldata/plans", 165));
+  ASSERT_TRUE(file && file->basisPlan && file->basisPlan->result);
+  const Outcome r = levelplayer("hardcore 2 --levels 11,165");
+  EXPECT_EQ(r.exit, 0) << r.out;
+  char row[64];
+  std::snprintf(row, sizeof row, "\n2     165   won      %.3f", file->basisPlan->result->seconds);
+  EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
 }
 
 }  // namespace

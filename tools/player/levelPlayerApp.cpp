@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,8 @@ struct Args {
   bool write = false, windows = true, searchSample = false, verbose = false;
   int jobs = 1;
   int stage = -1;  // whose window floors apply; -1: the stage whose run lists the level
+  std::vector<int> hardcore;  // check --hardcore: the stages whose hardcore runs are played after
+  std::vector<int> levels;    // hardcore --levels: a run of these in place of the stage's
   long budget = 60000;
   double seconds = 600;
 };
@@ -51,7 +54,8 @@ int usage() {
                "                         [--budget CANDIDATES] [--seconds S] [--stage N] [--verbose]\n"
                "       levelplayer replay <id> [--plan FILE | --plans DIR] [--which basis|pickup] [--text FILE]\n"
                "                         [--no-windows]\n"
-               "       levelplayer check [--data DIR] [--plans DIR] [--jobs N] [--search-sample]\n"
+               "       levelplayer check [--data DIR] [--plans DIR] [--jobs N] [--search-sample] [--hardcore S|all]\n"
+               "       levelplayer hardcore <stage> [--data DIR] [--plans DIR] [--text FILE] [--levels ID,ID,...]\n"
                "       levelplayer refresh [--data DIR] [--plans DIR] [--jobs N] [ids...]\n");
   return 2;
 }
@@ -88,6 +92,27 @@ std::optional<Args> parse(const std::vector<std::string>& a) {
     else if (k == "--stage") ok = number(o.stage) && o.stage <= 5;
     else if (k == "--jobs") ok = number(o.jobs) && o.jobs >= 1 && o.jobs <= 64;
     else if (k == "--budget") ok = number(o.budget);
+    else if (k == "--hardcore") {
+      auto v = value();
+      ok = bool(v);
+      if (ok && *v == "all") {
+        o.hardcore = {1, 2, 3, 4, 5};
+      } else if (ok) {
+        ok = v->size() == 1 && (*v)[0] >= '1' && (*v)[0] <= '5';
+        o.hardcore = {(*v)[0] - '0'};
+      }
+    } else if (k == "--levels") {
+      auto v = value();
+      ok = bool(v) && !v->empty();
+      std::istringstream in(v ? *v : "");
+      std::string one;
+      while (ok && std::getline(in, one, ',')) {
+        char* end = nullptr;
+        const long id = std::strtol(one.c_str(), &end, 10);
+        ok = !one.empty() && !*end && id >= 1 && id <= dataParsing::kMaxLevelId;
+        o.levels.push_back(int(id));
+      }
+    }
     else if (k == "--seconds") ok = number(o.seconds);
     else {
       char* end = nullptr;
@@ -691,6 +716,181 @@ std::vector<Proof> proveAll(const Args& a, const Data& d, const std::vector<int>
   return proofs;
 }
 
+// ---- a stage's hardcore run -------------------------------------------------------------
+
+std::string runText(const player::RunReplay& r) {
+  std::string out;
+  char b[160];
+  for (const auto& l : r.levels) {
+    std::snprintf(b, sizeof b, "level %d %d %d %d %.3f ", l.place, l.id, l.won ? 1 : 0, l.frame, l.seconds);
+    out += b + l.why + "\n";
+  }
+  std::snprintf(b, sizeof b, "run %d %d %.3f\n", r.total, r.ended ? 1 : 0, r.seconds);
+  out += b;
+  out += "why " + r.why + "\n";
+  return out;
+}
+
+player::RunReplay parseRun(const std::string& text) {
+  player::RunReplay r;
+  std::istringstream in(text);
+  std::string line;
+  bool any = false;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string head;
+    w >> head;
+    if (head == "level") {
+      player::RunLevel l;
+      int won = 0;
+      w >> l.place >> l.id >> won >> l.frame >> l.seconds;
+      l.won = won != 0;
+      std::getline(w >> std::ws, l.why);
+      r.levels.push_back(l);
+    } else if (head == "run") {
+      int ended = 0;
+      w >> r.total >> ended >> r.seconds;
+      r.ended = ended != 0;
+      any = true;
+    } else if (head == "why") {
+      r.why = line.size() > 4 ? line.substr(4) : "";
+    }
+  }
+  if (!any) r.why = "the run's process gave no result (it crashed)";
+  return r;
+}
+
+// What a stage's hardcore run is made of: its levels (the loader's join of
+// runs 1 to 10, or --levels), their texts (the data folder's, or --text's)
+// and their stored basis plans.
+struct RunJob {
+  player::RunSource source;
+  std::map<int, Plan> plans;
+};
+
+std::optional<RunJob> runJobOf(const Args& a, const Data& d, int stage, std::string& why) {
+  RunJob job;
+  job.source.stage = stage;
+  if (!a.levels.empty()) {
+    job.source.levels = a.levels;
+  } else {
+    WorldRunData world = d.world;
+    parseWorldData::appendHardcoreRuns(world);
+    auto st = world.find(stage);
+    if (st == world.end() || !st->second.count(player::kHardcoreRun)) {
+      why = "stage " + std::to_string(stage) + " has no hardcore run (run " + std::to_string(player::kHardcoreRun) + ")";
+      return std::nullopt;
+    }
+    job.source.levels = st->second.at(player::kHardcoreRun).data;
+  }
+  std::map<int, LevelRecord> texts = d.levels;
+  if (!a.text.empty()) {
+    auto own = levelsOf(a.text, why);
+    if (!own) return std::nullopt;
+    for (const auto& [id, rec] : *own) texts[id] = rec;
+  }
+  for (int id : job.source.levels) {
+    if (auto t = texts.find(id); t != texts.end()) job.source.texts[id] = t->second;
+    std::string missing;
+    auto file = planFile::load(planFile::pathOf(a.plans, id), &missing);
+    if (file && file->basisPlan) job.plans[id] = *file->basisPlan;
+  }
+  return job;
+}
+
+// Prints the run's report; true when every level was won and the run ended.
+bool printRun(int stage, const player::RunReplay& r, double wallSeconds) {
+  std::printf("hardcore stage %d: %d levels\n", stage, r.total);
+  std::printf("place level result   time\n");
+  for (const auto& l : r.levels)
+    std::printf("%-5d %-5d %-8s %.3f%s%s\n", l.place, l.id, l.won ? "won" : "FAILED", l.seconds,
+                l.won ? "" : "  ", l.won ? "" : l.why.c_str());
+  const bool ok = r.ended && r.why.empty() && int(r.levels.size()) == r.total;
+  if (ok)
+    std::printf("hardcore stage %d: won, the run ended in %.3f s (run clock), %.0f s of wall time\n", stage, r.seconds,
+                wallSeconds);
+  else
+    std::printf("FAIL hardcore stage %d, %s\n", stage, r.why.empty() ? "the run did not end" : r.why.c_str());
+  return ok;
+}
+
+// Plays the stages' hardcore runs, one process each, `jobs` at a time, and
+// prints their reports in stage order. Returns the runs that failed.
+int playRuns(const Args& a, const Data& d, const std::vector<int>& stages) {
+  struct One {
+    int stage;
+    std::optional<RunJob> job;
+    std::string why;
+    Child child;
+    std::chrono::steady_clock::time_point began;
+    double wall = 0;
+  };
+  std::vector<One> runs;
+  for (int stage : stages) {
+    One o{stage, {}, {}, {}, {}, 0};
+    o.job = runJobOf(a, d, stage, o.why);
+    runs.push_back(std::move(o));
+  }
+  size_t next = 0;
+  std::vector<size_t> running;
+  auto startNext = [&] {
+    while (next < runs.size() && int(running.size()) < std::max(1, a.jobs)) {
+      One& o = runs[next];
+      if (o.job) {
+        const RunJob job = *o.job;
+        o.began = std::chrono::steady_clock::now();
+        o.child = spawn([job] { return runText(player::playRun(job.source, job.plans)); });
+        if (o.child.pid >= 0) running.push_back(next);
+      }
+      ++next;
+    }
+  };
+  startNext();
+  while (!running.empty()) {
+    std::vector<pollfd> p;
+    for (size_t i : running) p.push_back({runs[i].child.fd, POLLIN, 0});
+    ::poll(p.data(), p.size(), -1);
+    for (size_t k = p.size(); k-- > 0;) {
+      if (!(p[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      One& o = runs[running[k]];
+      char buf[8192];
+      const ssize_t n = ::read(o.child.fd, buf, sizeof buf);
+      if (n > 0) {
+        o.child.out.append(buf, size_t(n));
+        continue;
+      }
+      ::close(o.child.fd);
+      int status = 0;
+      ::waitpid(o.child.pid, &status, 0);
+      o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - o.began).count();
+      std::fprintf(stderr, "levelplayer: hardcore stage %d done\n", o.stage);
+      running.erase(running.begin() + long(k));
+    }
+    startNext();
+  }
+  int failed = 0;
+  for (const auto& o : runs) {
+    if (!o.job) {
+      std::printf("FAIL hardcore stage %d: %s\n", o.stage, o.why.c_str());
+      ++failed;
+      continue;
+    }
+    if (!printRun(o.stage, parseRun(o.child.out), o.wall)) ++failed;
+  }
+  return failed;
+}
+
+int cmdHardcore(const Args& a) {
+  if (a.ids.size() != 1 || a.ids[0] > 5) return usage();
+  std::string why;
+  auto d = loadData(a.data, why);
+  if (!d) {
+    std::fprintf(stderr, "levelplayer: %s\n", why.c_str());
+    return 2;
+  }
+  return playRuns(a, *d, {a.ids[0]}) ? 1 : 0;
+}
+
 int cmdCheck(const Args& a, bool refresh) {
   std::string why;
   auto d = loadData(a.data, why);
@@ -781,11 +981,13 @@ int cmdCheck(const Args& a, bool refresh) {
   }
   for (const auto& w : whole) std::printf("FAIL %s\n", w.c_str());
   failures += int(whole.size());
+  if (!a.hardcore.empty() && !refresh) failures += playRuns(a, *d, a.hardcore);
   if (failures) {
     std::printf("levelplayer: %d problems\n", failures);
     return 1;
   }
-  std::printf("levelplayer: every level listed is proved\n");
+  std::printf("levelplayer: every level listed is proved%s\n",
+              a.hardcore.empty() ? "" : ", and the hardcore runs played are won");
   return 0;
 }
 
@@ -797,6 +999,7 @@ int run(const std::vector<std::string>& args) {
   if (!a) return usage();
   if (a->command == "search") return cmdSearch(*a);
   if (a->command == "replay") return cmdReplay(*a);
+  if (a->command == "hardcore") return cmdHardcore(*a);
   if (a->command == "check") return cmdCheck(*a, false);
   if (a->command == "refresh") return cmdCheck(*a, true);
   return usage();

@@ -24,11 +24,22 @@
 //                           [--text FILE] [--no-windows]
 //       Plays a stored plan in this process; exit 0 when it wins.
 //   levelplayer check [--data DIR] [--plans DIR] [--jobs N] [--search-sample]
+//                     [--hardcore S|all]
 //       The CI check: every level a run of stages 1 to 5 or the tutorial
 //       lists is replayed from its plan file (searched where the plan no
 //       longer wins or is missing), par bounds, windows, pickups and the
 //       orders over stages, columns and bonus runs; prints the report.
 //       --search-sample also searches one level per run afresh.
+//       --hardcore S (a stage, or all) then plays those stages' hardcore runs
+//       and counts each run that fails among the problems.
+//   levelplayer hardcore <stage> [--data DIR] [--plans DIR] [--text FILE]
+//                              [--levels ID,ID,...]
+//       Plays the stage's hardcore run (run 12: its runs 1 to 10 joined) in
+//       one process, as one game, each level by its stored basis plan, and
+//       prints per level whether it was won (or how it failed) and its time,
+//       then the run time. Exit 0 when every level is won and the run ends.
+//       --text plays level texts (a whole levelData.json) in place of the
+//       data folder's; --levels plays a run of these levels instead.
 //   levelplayer refresh [--data DIR] [--plans DIR] [--jobs N] [ids...]
 //       Searches the listed levels (all that runs list when none is given)
 //       afresh and writes their plans and pars.

@@ -11,14 +11,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 
 #include "engine/app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/time/timers.h"
+#include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
+#include "frontEnd/worldMenu.h"
 #include "game/options.h"
 #include "game/program.h"
 #include "playCore/gameLogic.h"
@@ -34,6 +39,9 @@ namespace {
 using planFile::Launch;
 using planFile::Plan;
 constexpr const char* kScene = "levelPlayer";
+// The level is built on the first frame after the program has started, in
+// that frame's timers (see player.h: the level's first frame).
+constexpr double kBuildDelayMs = 1;
 constexpr int kMaxBootFrames = 60 * 30;
 constexpr int kMaxStartFrames = 60 * 10;   // the hero's first catch
 constexpr int kMaxFlightFrames = 60 * 10;  // one flight
@@ -138,7 +146,11 @@ bool somethingMoves(const ObjectList& objects) {
   return false;
 }
 
-bool boot(const LevelSource& level, std::string& why) {
+// Boots the program into the scene kScene, whose show has the next frame
+// call `enter` (it starts the run and enters the gameplay scene; false: it
+// could not), then steps to the first frame on which the gameplay scene
+// holds level `firstId` with its hero.
+bool bootInto(const std::function<bool(std::string&)>& enter, int firstId, std::string& why) {
   char docs[] = "/tmp/levelplayer-XXXXXX";
   if (!::mkdtemp(docs)) {
     why = "cannot make a documents folder";
@@ -147,21 +159,14 @@ bool boot(const LevelSource& level, std::string& why) {
   g.docs = docs;
   engine::log::setEcho(false);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-  bool installed = true;
-  engine::scenes::define(kScene, engine::scenes::Handlers{.show = [level, &installed](engine::scenes::SceneEvent& e) {
+  bool entered = true;
+  std::string refused;
+  engine::scenes::define(kScene, engine::scenes::Handlers{.show = [enter, &entered, &refused](engine::scenes::SceneEvent& e) {
                            if (e.phase != engine::scenes::Phase::did) return;
-                           if (level.text) {
-                             auto* entry = levelData::entry(level.id);
-                             if (!entry) {
-                               installed = false;
-                               return;
-                             }
-                             gameVars.levelData[level.id] = *level.text;
-                             entry->data = level.text->data;
-                           }
-                           // Through a copy: a hook may replace itself.
-                           if (auto initRun = gameLogic.initRun) initRun({level.id}, false, false);
-                           engine::scenes::gotoScene(gameplay::kSceneName);
+                           // Inside the next frame, from a timer, as the relay
+                           // builds every level after a run's first.
+                           engine::timers::performWithDelay(kBuildDelayMs,
+                                                            [enter, &entered, &refused] { entered = enter(refused); });
                          }});
   auto parsed = game::parseOptions({"--headless", "--fps", "60", "--seed", "7", "--documents", g.docs, "--scene", kScene});
   if (!parsed.error.empty()) {
@@ -174,17 +179,17 @@ bool boot(const LevelSource& level, std::string& why) {
     return false;
   }
   for (int i = 0; i < kMaxBootFrames; ++i) {
-    if (!installed) {
-      why = "there is no level " + std::to_string(level.id) + " to play the level text in place of";
+    if (!entered) {
+      why = refused;
       return false;
     }
-    if (engine::scenes::currentName() == gameplay::kSceneName && gameVars.generatedLevel == level.id &&
+    if (engine::scenes::currentName() == gameplay::kSceneName && gameVars.generatedLevel == firstId &&
         playDriver::activeHero())
       break;
     g.program->app().step(1);
   }
   if (!playDriver::activeHero()) {
-    why = "level " + std::to_string(level.id) + " never started";
+    why = "level " + std::to_string(firstId) + " never started";
     return false;
   }
   if (globals::gameSettings.graphicLevel != 3)
@@ -193,6 +198,30 @@ bool boot(const LevelSource& level, std::string& why) {
   engine::audio::waitForPreload();
   g.frame = 0;
   g.pickupsAtStart = gameVars.gotGameboy.value_or(0);
+  return true;
+}
+
+// Puts a level text in place of the built-in level of its id.
+bool install(int id, const LevelRecord& text, std::string& why) {
+  auto* entry = levelData::entry(id);
+  if (!entry) {
+    why = "there is no level " + std::to_string(id) + " to play the level text in place of";
+    return false;
+  }
+  gameVars.levelData[id] = text;
+  entry->data = text.data;
+  return true;
+}
+
+bool boot(const LevelSource& level, std::string& why) {
+  auto enter = [level](std::string& refused) {
+    if (level.text && !install(level.id, *level.text, refused)) return false;
+    // Through a copy: a hook may replace itself.
+    if (auto initRun = gameLogic.initRun) initRun({level.id}, false, false);
+    engine::scenes::gotoScene(gameplay::kSceneName);
+    return true;
+  };
+  if (!bootInto(enter, level.id, why)) return false;
   const auto* objects = levelData::objectsOf(level.id);
   g.moving = !objects || somethingMoves(*objects);
   return true;
@@ -579,21 +608,9 @@ struct Search {
   }
 };
 
-}  // namespace
-
-bool hasPickup(const ObjectList& objects) {
-  return std::any_of(objects.begin(), objects.end(), [](const ObjectRecord& o) { return o.kind == "gameboy"; });
-}
-
-Replay replay(const LevelSource& level, const Plan& plan, const ReplayOptions& options) {
-  Replay r;
-  std::string why;
-  if (!boot(level, why)) {
-    r.why = why;
-    cleanUp();
-    return r;
-  }
-  g.recordPath = true;
+// Plays the plan from the level's first frame (g.frame 0 there) to its end:
+// home, a death, a plan that fails, or the hero not home in time.
+void playPlan(const Plan& plan, const ReplayOptions& options, Replay& r) {
   State s = untilHolding(kMaxStartFrames);
   for (size_t i = 0; i < plan.launches.size() && !ended(s); ++i) {
     const Launch& l = plan.launches[i];
@@ -649,6 +666,59 @@ Replay replay(const LevelSource& level, const Plan& plan, const ReplayOptions& o
                                    : "the hero was not home by frame " + std::to_string(g.frame);
   }
   r.pickup = pickupTaken();
+}
+
+// The game's random draws as a level's build begins when it is played alone,
+// from a child forked here before anything has booted; nothing when the
+// child could not boot the level.
+std::optional<std::string> drawsWhenAlone(const LevelSource& level) {
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::nullopt;
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string atBuild;
+    gameplay::onLevelBuild = [&atBuild] { atBuild = engine::random::state(); };
+    std::string why;
+    const std::string s = boot(level, why) ? atBuild : "";
+    cleanUp();
+    size_t done = 0;
+    while (done < s.size()) {
+      const ssize_t n = ::write(fds[1], s.data() + done, s.size() - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    std::_Exit(0);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (out.empty()) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+bool hasPickup(const ObjectList& objects) {
+  return std::any_of(objects.begin(), objects.end(), [](const ObjectRecord& o) { return o.kind == "gameboy"; });
+}
+
+Replay replay(const LevelSource& level, const Plan& plan, const ReplayOptions& options) {
+  Replay r;
+  std::string why;
+  if (!boot(level, why)) {
+    r.why = why;
+    cleanUp();
+    return r;
+  }
+  g.recordPath = true;
+  playPlan(plan, options, r);
   r.path = g.path;
   cleanUp();
   return r;
@@ -697,6 +767,118 @@ SearchResult search(const LevelSource& level, const SearchOptions& options) {
   sh = nullptr;
   cleanUp();
   return result;
+}
+
+RunReplay playRun(const RunSource& run, const std::map<int, Plan>& plans) {
+  RunReplay out;
+  out.total = int(run.levels.size());
+  if (run.levels.empty()) {
+    out.why = "stage " + std::to_string(run.stage) + " has no hardcore run";
+    return out;
+  }
+  // Each level's draws as alone, measured before the run boots (see
+  // player.h: the level's first frame in a run).
+  std::map<int, std::string> draws;
+  for (int id : run.levels) {
+    if (draws.count(id)) continue;
+    auto text = run.texts.find(id);
+    auto d = drawsWhenAlone({id, text != run.texts.end() ? std::optional<LevelRecord>(text->second) : std::nullopt});
+    if (!d) {
+      out.why = "level " + std::to_string(id) + " does not start when played alone";
+      return out;
+    }
+    draws[id] = *d;
+  }
+  // What the stage screen does when the hardcore run is started
+  // (worldMenu: the press of the tile and beginRun).
+  auto enter = [&run](std::string& refused) {
+    for (const auto& [id, text] : run.texts)
+      if (!install(id, text, refused)) return false;
+    gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = true;
+    gameVars.selectedWorld = run.stage;
+    gameVars.runTries = 0;
+    const auto stage = gameVars.worldRunData.find(run.stage);
+    std::string color;
+    if (stage != gameVars.worldRunData.end())
+      if (auto r = stage->second.find(kHardcoreRun); r != stage->second.end()) color = r->second.color;
+    gameVars.activeWorld = run.stage;
+    gameVars.activeRun = kHardcoreRun;
+    gameVars.flippage.clear();
+    colorSchemes::setScheme(color.empty() ? worldMenu::kDefaultColor : color);
+    if (auto initRun = gameLogic.initRun) initRun(run.levels, false, false);
+    engine::scenes::gotoScene(gameplay::kSceneName);
+    return true;
+  };
+  // Each level built for the run starts from its draws alone.
+  gameplay::onLevelBuild = [&run, &draws] {
+    const int place = gameVars.runCount;
+    if (place >= 1 && place <= int(run.levels.size())) engine::random::restore(draws[run.levels[size_t(place - 1)]]);
+  };
+  std::string why;
+  if (!bootInto(enter, run.levels[0], why)) {
+    out.why = "place 1, level " + std::to_string(run.levels[0]) + ": " + why;
+    cleanUp();
+    return out;
+  }
+  auto where = [](int place, int id) { return "place " + std::to_string(place) + ", level " + std::to_string(id); };
+  std::weak_ptr<gameplay::Level> played;  // the level before, not kept alive here
+  for (int place = 1; place <= out.total; ++place) {
+    const int id = run.levels[size_t(place - 1)];
+    if (place > 1) {
+      // The level end and the relay are the game's; this only waits for the
+      // next level's first frame.
+      auto started = [&] {
+        auto level = gameplay::current();
+        return engine::scenes::currentName() == gameplay::kSceneName && level && level != played.lock() &&
+               gameVars.runCount == place && level->levelId == id && gameVars.generatedLevel == id &&
+               playDriver::activeHero();
+      };
+      int waited = 0;
+      for (; waited < kMaxNextLevelFrames && !started(); ++waited) stepOne();
+      if (!started()) {
+        out.why = where(place, id) + ": did not start within " + std::to_string(kMaxNextLevelFrames) +
+                  " frames of the last level's end";
+        break;
+      }
+      g.frame = 0;
+      g.pickupsAtStart = gameVars.gotGameboy.value_or(0);
+    }
+    played = gameplay::current();
+    RunLevel lv;
+    lv.place = place;
+    lv.id = id;
+    auto plan = plans.find(id);
+    if (plan == plans.end()) {
+      lv.why = "no stored basis plan";
+    } else {
+      Replay r;
+      playPlan(plan->second, {false}, r);
+      lv.won = r.won;
+      lv.frame = r.frame;
+      lv.seconds = r.seconds;
+      lv.why = r.why;
+    }
+    out.levels.push_back(lv);
+    if (!lv.won) {
+      out.why = where(place, id) + ": " + lv.why;
+      break;
+    }
+  }
+  if (out.why.empty()) {
+    // The run's end as the game reaches it: the last level's end runs endRun
+    // and opens the end-of-run overlay.
+    const auto before = gui::endRunGroup;
+    int waited = 0;
+    for (; waited < kMaxRunEndFrames && gui::endRunGroup == before; ++waited) stepOne();
+    auto clock = gui::runClock();
+    out.ended = gui::endRunGroup != before && clock && !clock->isRunning();
+    if (clock) out.seconds = clock->getTime() / 1000;
+    if (!out.ended)
+      out.why = where(out.total, run.levels.back()) + ": the run did not end within " +
+                std::to_string(kMaxRunEndFrames) + " frames of the last level's end";
+  }
+  cleanUp();
+  return out;
 }
 
 }  // namespace player

@@ -6,6 +6,13 @@
 // drags and taps. Frames count from the level's first frame: the first on
 // which the gameplay scene holds the level's hero.
 //
+// The level is built as the game builds one: inside a frame (the relay
+// builds each level of a run from a timer, the stage screen the first from
+// a touch), so the rest of that frame (tweens, per-frame listeners, the
+// physics step) already runs for it before its first frame. A level built
+// while the program starts, before any frame, would reach its first frame a
+// step behind in those and a step ahead of every level a run builds.
+//
 // The search forks. A run is repeatable to the frame, and a forked process is
 // the very state it was forked from, so at each moment the hero can act the
 // search forks one child per candidate launch (it plays the launch out to
@@ -32,6 +39,7 @@
 // report shows how narrow its fastest win is. The search goes depth first,
 // nearest home first.
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +107,64 @@ struct SearchResult {
 };
 // Boots and searches; run it in a process of its own.
 SearchResult search(const LevelSource& level, const SearchOptions& options);
+
+// ---- a stage's hardcore run ------------------------------------------------------
+//
+// The whole run in one process, one game: it boots, starts the stage's
+// hardcore run as the stage screen does (hardcoreMode, hardcoreIsParred and
+// hardcoreIsGameboyed on, stage and run 12 chosen, the run's colours,
+// gameLogic.initRun with the run's levels, the "gameplay" scene), and then,
+// level after level, waits for the level's first frame, replays the level's
+// basis plan through the play driver and leaves the rest to the game: the
+// level end, its automatic advance and the relay that builds the next level.
+// After the last level it waits for the run's end, the end-of-run overlay.
+//
+// A level's first frame in the run is found as alone: the first frame on
+// which the gameplay scene holds a level built for the run's place, with
+// that level's hero. As each level's build begins (gameplay::onLevelBuild)
+// the game's random draws are put back to those the level has there when
+// played alone (measured in a child before the run boots). The one
+// generator serves looks and sounds (the lights a platform is given, which
+// then blink at random; the hero's flicker; a landing's sound) and a few
+// rules (the side a bubble spins to when landed on) alike, so without that
+// the draws of the levels before would decide a level's coin flips, which
+// its plan was proved on. Nothing else is put back: the clock, the pickups,
+// the run's flags and whatever else the run carries are the game's own.
+
+inline constexpr int kHardcoreRun = 12;
+
+struct RunSource {
+  int stage = 1;
+  std::vector<int> levels;  // the run's levels in play order
+  // Level texts to play in place of the built-in levels of those ids.
+  std::map<int, LevelRecord> texts;
+};
+
+struct RunLevel {
+  int place = 0, id = 0;
+  bool won = false;
+  int frame = 0;       // from the level's first frame to home (or the failure)
+  double seconds = 0;  // the level time from the run clock
+  std::string why;     // how it failed
+};
+
+struct RunReplay {
+  std::vector<RunLevel> levels;  // played in order, up to the first failure
+  int total = 0;                 // the levels the run holds
+  bool ended = false;            // the game reached the run's end
+  double seconds = 0;            // the run time from the run clock
+  std::string why;               // the failure, naming the place and the level; empty when the run ended
+};
+
+// The frames allowed from one level's home to the next level's first frame
+// (the level end's automatic advance is 5 s, the relay under 1 s), and from
+// the last level's home to the run's end.
+inline constexpr int kMaxNextLevelFrames = 60 * 12;
+inline constexpr int kMaxRunEndFrames = 60 * 12;
+
+// Boots and plays the run with each level's basis plan (`plans` by level
+// id); run it in a process of its own.
+RunReplay playRun(const RunSource& run, const std::map<int, planFile::Plan>& plans);
 
 // Whether the level has a pickup ("gameboy"), from its objects.
 bool hasPickup(const ObjectList& objects);

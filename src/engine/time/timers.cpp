@@ -34,6 +34,14 @@ frame::HookId g_hook = 0;
 // time only by rounding is due on that frame.
 constexpr double kEpsilonMs = 1e-6;
 
+// The order of the timers due in one frame: earlier due times first, those
+// due together in creation order. A due time is a clock reading plus sums
+// of delays, which round differently at different readings, so two timers
+// due at one instant can differ in their last digits, and which of them
+// ran first would hang on when they were started. Read to kEpsilonMs they
+// tie.
+long long dueKey(double dueMs) { return std::llround(dueMs / kEpsilonMs); }
+
 bool sameOwner(const std::weak_ptr<void>& a, const std::shared_ptr<void>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
 }
@@ -163,14 +171,14 @@ int pendingCount() { return static_cast<int>(g_timers.size()); }
 void processFrame(double nowMs) {
   // Snapshot of what is due now: timers added by the callbacks below are not
   // in it and wait for the next frame.
-  std::vector<std::pair<double, TimerId>> due;
+  std::vector<std::pair<long long, TimerId>> due;
   for (auto it = g_timers.begin(); it != g_timers.end();) {
     Entry& e = it->second;
     if (e.hasOwner && e.owner.expired()) {
       it = g_timers.erase(it);
       continue;
     }
-    if (!e.paused && e.due <= nowMs + kEpsilonMs) due.emplace_back(e.due, it->first);
+    if (!e.paused && e.due <= nowMs + kEpsilonMs) due.emplace_back(dueKey(e.due), it->first);
     ++it;
   }
   // Earlier due times first; equal ones in creation order.

@@ -1,5 +1,6 @@
 #include "engine/time/timers.h"
 
+#include <ostream>
 #include <vector>
 
 #include "engine/core/node.h"
@@ -194,5 +195,34 @@ TEST_F(EngineTest, BadTimerInputIsRefusedOrRepaired) {
   EXPECT_FALSE(timers::resume(12345));
   EXPECT_EQ(timers::count(12345), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// Timers due at one instant run in creation order, whenever they were
+// started: a repeating timer's due time is a sum of periods, which at these
+// clock readings rounds above the one delay of the same length.
+struct TieCase {
+  int startFrame;
+  int repeats;  // of 100 ms
+  friend void PrintTo(const TieCase& c, std::ostream* os) { *os << "frame " << c.startFrame << ", " << c.repeats << " x 100 ms"; }
+};
+
+class TimerTie : public EngineTest, public ::testing::WithParamInterface<TieCase> {};
+
+TEST_P(TimerTie, TimersDueTogetherRunInCreationOrder) {
+  const TieCase c = GetParam();
+  harness.step(c.startFrame);
+  std::vector<char> order;
+  timers::performWithDelay(100, [&] { order.push_back('a'); }, {.iterations = c.repeats});
+  timers::performWithDelay(100.0 * c.repeats, [&] { order.push_back('b'); });
+  harness.step(int(100.0 * c.repeats * 60 / 1000) + 2);
+  ASSERT_EQ(order.size(), size_t(c.repeats + 1));
+  EXPECT_EQ(order.back(), 'b');
+}
+
+INSTANTIATE_TEST_SUITE_P(Readings, TimerTie,
+                         ::testing::Values(TieCase{1, 2}, TieCase{2, 3}, TieCase{4, 5}, TieCase{8, 13}));
 
 }  // namespace
