@@ -5,8 +5,8 @@
 #   scripts/fuzz.sh                 every target for 30 s (what CI runs)
 #   scripts/fuzz.sh 3600            every target for an hour
 #   scripts/fuzz.sh --runs 1000000  every target for a million inputs
-#   scripts/fuzz.sh 600 storeFiles  one target (levelTexts storeFiles
-#                                   recordingFiles serverReplies)
+#   scripts/fuzz.sh 600 storeFiles  one target (the list is FUZZ_TARGETS in
+#                                   fuzz/CMakeLists.txt)
 #   FUZZ_PARALLEL=1 scripts/fuzz.sh ...   the targets side by side
 #
 # Each run starts from the committed seeds and regression inputs
@@ -28,7 +28,9 @@ elif [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
   shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(levelTexts storeFiles recordingFiles serverReplies)
+# Every target the build knows, from the one list in fuzz/CMakeLists.txt.
+[ ${#targets[@]} -gt 0 ] || read -r -a targets < <(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)
+[ ${#targets[@]} -gt 0 ] || { echo "fuzz.sh: no FUZZ_TARGETS in fuzz/CMakeLists.txt" >&2; exit 2; }
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
