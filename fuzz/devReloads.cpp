@@ -5,7 +5,6 @@
 //
 // Input: a first line holding the reply's status (digits; anything else
 // means 200), then the reply's body.
-#include <charconv>
 #include <cstdlib>
 #include <memory>
 
@@ -24,14 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > fuzzHost::kMaxInput) return -1;
   engine::App& app = fuzzHost::boot();
   fuzzHost::freshState();
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  const size_t eol = input.find('\n');
-  const std::string_view first = input.substr(0, eol);
-  const std::string_view body = eol == std::string_view::npos ? std::string_view{} : input.substr(eol + 1);
-  int status = 200;
-  if (auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), status);
-      ec != std::errc{} || end != first.data() + first.size())
-    status = 200;
+  const auto input = fuzzHost::reply(data, size);
+  const int status = input.status();
+  const std::string_view body = input.body;
 
   auto fake = std::make_shared<engine::net::FakeBackend>();
   engine::net::setBackend(fake);

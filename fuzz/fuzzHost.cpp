@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -68,6 +69,18 @@ void freshState() {
   gameVars.init();
   gameLogic = GameLogic{};
   engine::log::clear();
+}
+
+Reply reply(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const size_t eol = input.find('\n');
+  return {input.substr(0, eol), eol == std::string_view::npos ? std::string_view{} : input.substr(eol + 1)};
+}
+
+int Reply::status(int otherwise) const {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(head.data(), head.data() + head.size(), value);
+  return ec == std::errc{} && end == head.data() + head.size() ? value : otherwise;
 }
 
 std::vector<std::string_view> split(std::string_view text, size_t count) {

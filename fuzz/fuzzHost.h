@@ -38,6 +38,16 @@ void freshState();
 // parts (missing parts are empty; extra separators stay in the last part).
 std::vector<std::string_view> split(std::string_view text, size_t count);
 
+// A reply input: its first line (a list's name, or the reply's status) and
+// the body after it (empty when there is no line break).
+struct Reply {
+  std::string_view head, body;
+  // The first line as a status: its digits, or `otherwise` when it is not
+  // a whole number.
+  int status(int otherwise = 200) const;
+};
+Reply reply(const uint8_t* data, size_t size);
+
 // Builds `levelId` from levelData as the gameplay scene does (layers,
 // physics, builder, collision dispatcher), runs `frames` frames over it, and
 // tears it all down again.

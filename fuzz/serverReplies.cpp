@@ -41,10 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > fuzzHost::kMaxInput) return -1;
   engine::App& app = fuzzHost::boot();
   fuzzHost::freshState();
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  const size_t eol = input.find('\n');
-  const std::string_view name = input.substr(0, eol);
-  const std::string_view body = eol == std::string_view::npos ? std::string_view{} : input.substr(eol + 1);
+  const auto [name, body] = fuzzHost::reply(data, size);
   const Text which = name == "world" ? Text::world : name == "run" ? Text::run : Text::level;
 
   auto fake = std::make_shared<engine::net::FakeBackend>();
