@@ -1,6 +1,9 @@
 // Saved stores: the cost of a save with the integrity check on, which the
 // game pays right after most sets (target: a 2,000-entry store in under
 // 10 ms, fsyncs included), and of opening and verifying one at start-up.
+// BM_DecodeManySmallObjects: decodeJson of an 8 MiB text of small objects,
+// the shape a hostile store, score reply or level-server text takes (target:
+// well under a second; the time must grow with the text, not its square).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,6 +11,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/storage/json.h"
 #include "engine/storage/store.h"
 
 using engine::storage::Store;
@@ -90,6 +94,31 @@ void BM_OpenAndVerifyStore(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenAndVerifyStore)->Unit(benchmark::kMillisecond);
+
+// {"entries": [{"k0": 0}, {"k1": 1}, ...]} with every object also inside one
+// wide object, so both kinds of parent hold hundreds of thousands of children.
+std::string manySmallObjects(size_t bytes) {
+  std::string list = "[", members = "{";
+  for (size_t i = 0; list.size() + members.size() < bytes; ++i) {
+    const std::string n = std::to_string(i);
+    if (i) list += ',', members += ',';
+    list += "{\"k" + n + "\":" + n + "}";
+    members += "\"m" + n + "\":{\"v\":[" + n + "]}";
+  }
+  return "{\"entries\":" + list + "],\"byName\":" + members + "}}";
+}
+
+void BM_DecodeManySmallObjects(benchmark::State& state) {
+  const std::string text = manySmallObjects(size_t(state.range(0)) << 20);
+  for (auto _ : state) {
+    auto v = engine::storage::decodeJson(text);
+    if (!v) state.SkipWithError("the text did not decode");
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+// 1 MiB beside 8 MiB: eight times the text should take about eight times as long.
+BENCHMARK(BM_DecodeManySmallObjects)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

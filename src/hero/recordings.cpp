@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
+#include "engine/storage/json.h"
 #include "foundation/gameVars.h"
 #include "foundation/playerData.h"
 #include "hero/recorder.h"
@@ -113,9 +114,9 @@ std::optional<nlohmann::json> readChecked(const std::string& name) {
   }
   auto text = engine::storage::readFile(*path);
   if (!text) return std::nullopt;
-  auto data = nlohmann::json::parse(*text, nullptr, false);
   std::string why = "not JSON";
-  if (data.is_discarded() || !isValidRecording(data, &why)) {
+  auto data = engine::storage::decodeJson(*text);
+  if (!data || !isValidRecording(*data, &why)) {
     engine::log::printf("recordings: %s is not a recording (%s)", name.c_str(), why.c_str());
     return std::nullopt;
   }
@@ -168,8 +169,8 @@ std::optional<nlohmann::json> getData(int levelId) {
   if (onlyBuiltIns()) {
     auto it = pool().find(levelId);
     if (it == pool().end() || !it->second) return std::nullopt;
-    auto data = nlohmann::json::parse(*it->second, nullptr, false);
-    if (data.is_discarded() || !isValidRecording(data)) return std::nullopt;
+    auto data = engine::storage::decodeJson(*it->second);
+    if (!data || !isValidRecording(*data)) return std::nullopt;
     return data;
   }
   return readChecked(fileName(levelId));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -200,22 +201,88 @@ void appendJson(std::string& out, const json& value) {
 
 void appendJsonString(std::string& out, std::string_view text) { appendString(out, text); }
 
-std::optional<json> decodeJson(std::string_view text, std::string* error) {
-  struct TooDeep {};
-  // Depth is counted by the parser itself; stopping at the first level too
-  // many never builds the deep value at all.
-  json::parser_callback_t bound = [](int depth, json::parse_event_t event, json&) {
-    if (depth > kMaxDecodeDepth &&
-        (event == json::parse_event_t::object_start || event == json::parse_event_t::array_start))
-      throw TooDeep{};
+namespace {
+
+// Builds the value as the library's own reader does, and counts the depth on
+// the way. The library's filtering reader (parse with a callback) rescans the
+// whole parent each time a child closes, which makes a text of many small
+// objects take time as the square of its length; this one does a constant
+// amount of work per token.
+class BoundedBuilder {
+ public:
+  json root;
+  bool tooDeep = false;
+  std::string error;
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool v) { return put(v); }
+  bool number_integer(json::number_integer_t v) { return put(v); }
+  bool number_unsigned(json::number_unsigned_t v) { return put(v); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return put(v); }
+  bool string(json::string_t& v) { return put(std::move(v)); }
+  bool binary(json::binary_t& v) { return put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return open(json::value_t::object); }
+  bool start_array(std::size_t) { return open(json::value_t::array); }
+  bool key(json::string_t& k) {
+    // A repeated name keeps the later value, as the library's reader does.
+    member_ = &(*open_.back())[k];
     return true;
-  };
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error = e.what();
+    return false;
+  }
+
+ private:
+  // The open arrays and objects, outermost first. Only the innermost one
+  // grows, so the pointers to the others stay valid.
+  std::vector<json*> open_;
+  json* member_ = nullptr;  // where the next value of the innermost object goes
+
+  json* place(json&& v) {
+    if (open_.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.get_ref<json::array_t&>().push_back(std::move(v));
+      return &parent.get_ref<json::array_t&>().back();
+    }
+    *member_ = std::move(v);
+    return member_;
+  }
+  bool put(json&& v) {
+    place(std::move(v));
+    return true;
+  }
+  bool open(json::value_t type) {
+    // Same count as before: a value inside more than the limit of others.
+    if (open_.size() > static_cast<size_t>(kMaxDecodeDepth)) {
+      tooDeep = true;
+      return false;
+    }
+    open_.push_back(place(json(type)));
+    return true;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+};
+
+}  // namespace
+
+std::optional<json> decodeJson(std::string_view text, std::string* error) {
+  BoundedBuilder builder;
   try {
-    return json::parse(text.begin(), text.end(), bound, /*allow_exceptions=*/true, /*ignore_comments=*/false);
-  } catch (const TooDeep&) {
-    if (error) *error = "nested deeper than " + std::to_string(kMaxDecodeDepth) + " levels";
-  } catch (const json::exception& e) {
-    if (error) *error = e.what();
+    if (json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, /*strict=*/true,
+                        /*ignore_comments=*/false))
+      return std::move(builder.root);
+    if (error)
+      *error = builder.tooDeep ? "nested deeper than " + std::to_string(kMaxDecodeDepth) + " levels" : builder.error;
   } catch (const std::exception& e) {
     // Out of memory on a huge text, for instance.
     if (error) *error = e.what();

@@ -105,6 +105,20 @@ TEST(JsonDecode, ValuesAndErrorsWithoutThrowing) {
   }
 }
 
+// The bounded reader builds what the library's own reader builds: nesting,
+// big and negative numbers, escapes, a repeated name (the later value wins).
+TEST(JsonDecode, BuildsTheSameValueAsTheLibrary) {
+  for (const char* text :
+       {R"([{"a": {"b": [1, -2, 3.5e300, 18446744073709551615, -9223372036854775808]}}, [], {}, [[[]]]])",
+        R"({"k": 1, "k": [2], "s": "\u00e9\n\"", "z": {"y": null, "x": false}})", R"("just a text")", "  42  ",
+        R"([{"a":1},{"b":2},{"c":[{"d":{}}]}])"}) {
+    SCOPED_TRACE(text);
+    auto ours = decodeJson(text);
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(*ours, nlohmann::json::parse(text));
+  }
+}
+
 TEST(JsonEncode, AbsurdNestingIsRefusedWhenReadAndCutOffWhenWritten) {
   auto nested = [](int levels) { return std::string(size_t(levels), '[') + std::string(size_t(levels), ']'); };
   std::string error;
