@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/core/log_quota.h"
+
 namespace engine::log {
 namespace {
 std::vector<std::string> g_lines;
@@ -40,6 +42,34 @@ int count(std::string_view fragment) {
   for (const auto& l : g_lines)
     if (l.find(fragment) != std::string::npos) ++n;
   return n;
+}
+
+bool Quota::take() {
+  if (printed_ < shown_) {
+    ++printed_;
+    return true;
+  }
+  ++heldBack_;
+  return false;
+}
+
+void Quota::print(std::string_view line) {
+  if (take()) log::print(line);
+}
+
+void Quota::printf(const char* fmt, ...) {
+  if (!take()) return;  // not even formatted: a flood costs next to nothing
+  char buf[2048];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  log::print(buf);
+}
+
+void Quota::finish() {
+  if (heldBack_ > 0) log::printf("%s: %d more like these not shown", what_.c_str(), heldBack_);
+  printed_ = heldBack_ = 0;
 }
 
 }  // namespace engine::log

@@ -35,7 +35,8 @@ inline bool finite(float a, float b) { return std::isfinite(a) && std::isfinite(
 inline b2Vec2 toB2(float xPx, float yPx) { return {toMetres(xPx), toMetres(yPx)}; }
 inline Vec2 fromB2(const b2Vec2& v) { return {toPixels(v.x), toPixels(v.y)}; }
 
-// Logs "physics: <what> refused: ..." once per call; returns false so that
+// Logs "physics: <what> refused: ..." for the first three calls of each kind
+// and counts the rest until stop() logs the count; returns false so that
 // callers can write `if (!finite(v)) return refuse("...")`.
 bool refuse(const char* what, const char* why = "not a finite number");
 

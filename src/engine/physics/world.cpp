@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/log_quota.h"
 #include "engine/physics/decompose.h"
 #include "engine/physics/internal.h"
 
@@ -79,6 +80,8 @@ struct Globals {
   std::vector<Deferred> deferred;
   bool inStep = false;
   DrawMode drawMode = DrawMode::normal;
+  // One per kind of refusal, a few dozen at most.
+  std::map<std::string, log::Quota> refusals;
 };
 
 Globals& g() {
@@ -341,7 +344,14 @@ const char* drawModeName(DrawMode m) {
 namespace detail {
 
 bool refuse(const char* what, const char* why) {
-  log::printf("physics: %s refused: %s", what, why);
+  // An object can repeat a refused call every frame: the first few are
+  // logged, the rest counted, and stop() says how many.
+  constexpr size_t kKinds = 32;  // "element <n>" names many; past these, one kind for the rest
+  auto& refusals = g().refusals;
+  std::string kind = std::string(what) + " refused: " + why;
+  if (refusals.size() >= kKinds && !refusals.count(kind)) kind = "more elements and calls refused";
+  auto& quota = refusals.try_emplace(kind, "physics: " + kind, 3).first->second;
+  quota.printf("physics: %s", kind.c_str());
   return false;
 }
 
@@ -380,6 +390,8 @@ void stop() {
   }
   std::unique_ptr<WorldState> w = std::move(s.world);
   ++s.generation;
+  for (auto& [kind, quota] : s.refusals) quota.finish();
+  s.refusals.clear();
   s.deferred.clear();
   frame::remove(w->hook);
   for (auto& j : w->joints) Access::forget(*j);

@@ -187,6 +187,26 @@ TEST_F(PhysicsWorld, NonFiniteInputsAreRefusedAndNeverReachTheSolver) {
   EXPECT_TRUE(std::isfinite(n->x()) && std::isfinite(n->y()));
 }
 
+// An object that repeats a refused call every frame fills no log: three
+// lines, then one count when the world stops.
+TEST_F(PhysicsWorld, ARefusalRepeatedEveryFrameIsLoggedThreeTimesThenCounted) {
+  auto b = ball(0, 0, 5);
+  log::clear();
+  for (int i = 0; i < 100; ++i) {
+    b->setLinearVelocity(kNaN, 0);
+    steps(1);
+  }
+  EXPECT_EQ(log::count("linear velocity refused"), 3);
+  stop();
+  EXPECT_EQ(log::count("linear velocity refused"), 4);
+  EXPECT_TRUE(log::contains("physics: linear velocity refused: not a finite number: 97 more like these not shown"));
+  start();
+  log::clear();
+  auto again = ball(0, 0, 5);
+  again->setLinearVelocity(kNaN, 0);
+  EXPECT_EQ(log::count("linear velocity refused"), 1) << "a new world logs afresh";
+}
+
 struct SteppingCase {
   const char* name;
   std::function<void()> setup;
