@@ -2,6 +2,10 @@
 // about a closed arena in zero gravity (so contacts never settle), a global
 // contact listener as the game's dispatcher has, and 50 ray casts per frame
 // as the aiming and laser code makes. Target: under 1 ms of CPU per frame.
+// BM_DecomposeOutline/n: splitting a concave outline of n corners (a star,
+// as a hostile kill zone might be) into convex pieces; the time must grow no
+// faster than the square of n (four times per doubling), and the shape
+// files' bound of 256 corners stays well under a millisecond.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/stage.h"
+#include "engine/physics/decompose.h"
 #include "engine/physics/physics.h"
 
 namespace {
@@ -104,6 +109,20 @@ void BM_Physics50Rays(benchmark::State& state) {
   for (auto _ : state) arena.rays(50);
 }
 BENCHMARK(BM_Physics50Rays)->Unit(benchmark::kMicrosecond);
+
+void BM_DecomposeOutline(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::vector<Vec2> star;
+  for (int i = 0; i < n; ++i) {
+    const float a = 6.2831853f * float(i) / float(n), r = i % 2 ? 400.f : 500.f;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  size_t pieces = 0;
+  for (auto _ : state) pieces = decompose(star, 8).size();
+  state.counters["pieces"] = double(pieces);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_DecomposeOutline)->RangeMultiplier(2)->Range(256, 4096)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

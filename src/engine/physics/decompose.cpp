@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 namespace engine::physics {
 namespace {
@@ -47,22 +49,35 @@ double areaOf(const std::vector<P>& p) {
   return a / 2;
 }
 
+// Drops points too close to the one before and points on a straight line,
+// rechecking only the neighbours of what it dropped: linear in the points.
 std::vector<P> clean(std::vector<P> p) {
-  bool changed = true;
-  while (changed && p.size() >= 3) {
-    changed = false;
-    for (size_t i = 0; i < p.size() && p.size() >= 3; ++i) {
-      size_t n = p.size();
-      P prev = p[(i + n - 1) % n], cur = p[i], next = p[(i + 1) % n];
-      if (len(sub(cur, prev)) < kMinPointDistance || std::abs(turn(prev, cur, next)) < kStraight) {
-        p.erase(p.begin() + static_cast<long>(i));
-        changed = true;
-        --i;
-      }
-    }
+  const size_t n = p.size();
+  if (n < 3) return {};
+  std::vector<size_t> prev(n), next(n);
+  std::vector<char> alive(n, 1);
+  for (size_t i = 0; i < n; ++i) prev[i] = (i + n - 1) % n, next[i] = (i + 1) % n;
+  std::vector<size_t> queue(n);
+  for (size_t i = 0; i < n; ++i) queue[i] = i;
+  size_t left = n;
+  for (size_t at = 0; at < queue.size() && left >= 3; ++at) {
+    const size_t i = queue[at];
+    if (!alive[i]) continue;
+    const P a = p[prev[i]], b = p[i], c = p[next[i]];
+    if (len(sub(b, a)) >= kMinPointDistance && std::abs(turn(a, b, c)) >= kStraight) continue;
+    alive[i] = 0;
+    --left;
+    next[prev[i]] = next[i];
+    prev[next[i]] = prev[i];
+    queue.push_back(next[i]);
+    queue.push_back(prev[i]);
   }
-  if (p.size() < 3) p.clear();
-  return p;
+  std::vector<P> out;
+  if (left < 3) return out;
+  out.reserve(left);
+  for (size_t i = 0; i < n; ++i)
+    if (alive[i]) out.push_back(p[i]);
+  return out;
 }
 
 bool convex(const std::vector<P>& p) {
@@ -84,49 +99,69 @@ bool inTriangle(P q, P a, P b, P c) {
 
 bool samePoint(P a, P b) { return a.x == b.x && a.y == b.y; }
 
+// Ear clipping in time quadratic in the corners. Every corner keeps the
+// number of other corners inside its triangle; clipping a corner changes the
+// triangles of its two neighbours only (recounted) and takes the clipped
+// corner out of every other count that held it. The ear taken is always the
+// first free one in outline order.
 std::vector<std::vector<int>> earClip(const std::vector<P>& pts) {
-  std::vector<int> v(pts.size());
-  for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int>(i);
+  const int n = static_cast<int>(pts.size());
+  std::vector<int> prev(n), next(n), inside(n, 0);
+  for (int i = 0; i < n; ++i) prev[i] = (i + n - 1) % n, next[i] = (i + 1) % n;
+  int head = 0, left = n;
+  // Does q block the triangle of corner x, as the ear test counts it?
+  auto blocks = [&](int k, int x) {
+    const int ia = prev[x], ic = next[x];
+    if (k == ia || k == x || k == ic) return false;
+    const P q = pts[k], a = pts[ia], b = pts[x], c = pts[ic];
+    if (samePoint(q, a) || samePoint(q, b) || samePoint(q, c)) return false;
+    return inTriangle(q, a, b, c);
+  };
+  auto recount = [&](int x) {
+    int count = 0;
+    for (int k = next[x], steps = 0; steps < left; k = next[k], ++steps) count += blocks(k, x);
+    inside[x] = count;
+  };
+  auto turnAt = [&](int x) { return turn(pts[prev[x]], pts[x], pts[next[x]]); };
+  auto unlink = [&](int r) {
+    const int a = prev[r], c = next[r];
+    // r leaves every count it was in; only its neighbours' triangles change.
+    for (int x = next[c], steps = 0; steps < left - 3; x = next[x], ++steps)
+      if (blocks(r, x)) --inside[x];
+    next[a] = c;
+    prev[c] = a;
+    --left;
+    if (head == r) head = c;
+    recount(a);
+    recount(c);
+  };
+  for (int i = 0; i < n; ++i) recount(i);
+
   std::vector<std::vector<int>> tris;
-  while (v.size() > 3) {
-    size_t n = v.size();
-    long ear = -1;
-    for (size_t i = 0; i < n && ear < 0; ++i) {
-      int ia = v[(i + n - 1) % n], ib = v[i], ic = v[(i + 1) % n];
-      P a = pts[ia], b = pts[ib], c = pts[ic];
-      if (turn(a, b, c) <= kStraight) continue;
-      bool blocked = false;
-      for (size_t j = 0; j < n && !blocked; ++j) {
-        int k = v[j];
-        if (k == ia || k == ib || k == ic) continue;
-        P q = pts[k];
-        if (samePoint(q, a) || samePoint(q, b) || samePoint(q, c)) continue;
-        blocked = inTriangle(q, a, b, c);
-      }
-      if (!blocked) ear = static_cast<long>(i);
-    }
+  while (left > 3) {
+    int ear = -1;
+    for (int x = head, steps = 0; steps < left && ear < 0; x = next[x], ++steps)
+      if (inside[x] == 0 && turnAt(x) > kStraight) ear = x;
     if (ear < 0) {
       // No clean ear: the outline crosses itself or is degenerate. Cut the
       // sharpest convex corner anyway (or drop a straight one) so we always
       // finish with something close to the intended shape.
       double best = -1e300;
-      for (size_t i = 0; i < n; ++i) {
-        double t = turn(pts[v[(i + n - 1) % n]], pts[v[i]], pts[v[(i + 1) % n]]);
-        if (t > best) {
+      for (int x = head, steps = 0; steps < left; x = next[x], ++steps)
+        if (double t = turnAt(x); t > best) {
           best = t;
-          ear = static_cast<long>(i);
+          ear = x;
         }
-      }
       if (best <= kStraight) {
-        v.erase(v.begin() + ear);
+        unlink(ear);
         continue;
       }
     }
-    size_t i = static_cast<size_t>(ear);
-    tris.push_back({v[(i + n - 1) % n], v[i], v[(i + 1) % n]});
-    v.erase(v.begin() + ear);
+    tris.push_back({prev[ear], ear, next[ear]});
+    unlink(ear);
   }
-  if (v.size() == 3 && turn(pts[v[0]], pts[v[1]], pts[v[2]]) > kStraight) tris.push_back(v);
+  // The head is the lowest corner left, so this is outline order.
+  if (left == 3 && turnAt(next[head]) > kStraight) tris.push_back({head, next[head], next[next[head]]});
   return tris;
 }
 
@@ -137,21 +172,75 @@ std::vector<P> pointsOf(const std::vector<int>& idx, const std::vector<P>& pts) 
   return out;
 }
 
-// Merges b into a across the edge a: i->j / b: j->i; empty if they share none.
-std::vector<int> mergeAcross(const std::vector<int>& a, const std::vector<int>& b) {
-  size_t na = a.size(), nb = b.size();
-  for (size_t s = 0; s < na; ++s) {
-    int i = a[s], j = a[(s + 1) % na];
-    for (size_t t = 0; t < nb; ++t) {
-      if (b[t] != j || b[(t + 1) % nb] != i) continue;
-      std::vector<int> m;
-      // a from j round to i, then b's vertices strictly between i and j.
-      for (size_t k = 0; k < na; ++k) m.push_back(a[(s + 1 + k) % na]);
-      for (size_t k = 2; k < nb; ++k) m.push_back(b[(t + k) % nb]);
-      return m;
+// b merged into a across a's edge s (a[s] -> a[s+1]), which is b's edge t
+// the other way round.
+std::vector<int> mergeAt(const std::vector<int>& a, size_t s, const std::vector<int>& b, size_t t) {
+  const size_t na = a.size(), nb = b.size();
+  std::vector<int> m;
+  m.reserve(na + nb - 2);
+  // a from j round to i, then b's vertices strictly between i and j.
+  for (size_t k = 0; k < na; ++k) m.push_back(a[(s + 1 + k) % na]);
+  for (size_t k = 2; k < nb; ++k) m.push_back(b[(t + k) % nb]);
+  return m;
+}
+
+uint64_t edgeKey(int i, int j) { return (uint64_t(uint32_t(i)) << 32) | uint32_t(j); }
+
+// Neighbouring pieces merged across their shared edge while the result stays
+// convex and small. Each piece finds its neighbours through a table of
+// edges, and a merged piece holds a bounded number of corners, so this is
+// linear in the pieces.
+std::vector<std::vector<int>> mergePieces(std::vector<std::vector<int>> pieces, const std::vector<P>& pts,
+                                          int maxVertices) {
+  // Corners on a straight edge stay in a piece's list until it is cleaned;
+  // a piece may hold that many before it takes no more.
+  const size_t maxListed = 4 * static_cast<size_t>(maxVertices);
+  std::unordered_map<uint64_t, int> owner;  // directed edge -> piece
+  auto enter = [&](int p, bool add) {
+    const auto& v = pieces[p];
+    for (size_t k = 0; k < v.size(); ++k) {
+      const uint64_t key = edgeKey(v[k], v[(k + 1) % v.size()]);
+      if (add)
+        owner[key] = p;
+      else
+        owner.erase(key);
+    }
+  };
+  std::vector<char> alive(pieces.size(), 1);
+  for (size_t p = 0; p < pieces.size(); ++p) enter(int(p), true);
+  for (size_t a = 0; a < pieces.size(); ++a) {
+    if (!alive[a]) continue;
+    bool merged = true;
+    while (merged) {
+      merged = false;
+      const auto& va = pieces[a];
+      for (size_t s = 0; s < va.size() && !merged; ++s) {
+        const int i = va[s], j = va[(s + 1) % va.size()];
+        auto it = owner.find(edgeKey(j, i));
+        if (it == owner.end() || it->second == int(a)) continue;
+        const int b = it->second;
+        const auto& vb = pieces[b];
+        size_t t = 0;
+        while (t < vb.size() && !(vb[t] == j && vb[(t + 1) % vb.size()] == i)) ++t;
+        if (t == vb.size()) continue;
+        auto m = mergeAt(va, s, vb, t);
+        if (m.size() > maxListed) continue;
+        auto mp = pointsOf(m, pts);
+        if (!convex(mp) || static_cast<int>(clean(mp).size()) > maxVertices) continue;
+        enter(int(a), false);
+        enter(b, false);
+        pieces[a] = std::move(m);
+        pieces[b].clear();
+        alive[b] = 0;
+        enter(int(a), true);
+        merged = true;
+      }
     }
   }
-  return {};
+  std::vector<std::vector<int>> out;
+  for (size_t p = 0; p < pieces.size(); ++p)
+    if (alive[p]) out.push_back(std::move(pieces[p]));
+  return out;
 }
 
 }  // namespace
@@ -178,22 +267,7 @@ std::vector<std::vector<Vec2>> decompose(const std::vector<Vec2>& outline, int m
     return out;
   }
 
-  auto pieces = earClip(pts);
-  bool merged = true;
-  while (merged) {
-    merged = false;
-    for (size_t a = 0; a < pieces.size() && !merged; ++a) {
-      for (size_t b = a + 1; b < pieces.size() && !merged; ++b) {
-        auto m = mergeAcross(pieces[a], pieces[b]);
-        if (m.empty()) continue;
-        auto mp = pointsOf(m, pts);
-        if (!convex(mp) || static_cast<int>(clean(mp).size()) > maxVertices) continue;
-        pieces[a] = std::move(m);
-        pieces.erase(pieces.begin() + static_cast<long>(b));
-        merged = true;
-      }
-    }
-  }
+  auto pieces = mergePieces(earClip(pts), pts, maxVertices);
 
   for (auto& piece : pieces) {
     auto p = clean(pointsOf(piece, pts));

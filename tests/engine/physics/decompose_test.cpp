@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"uShape", {{-60, -40}, {-40, -40}, {-40, 20}, {40, 20}, {40, -40}, {60, -40}, {60, 40}, {-60, 40}}, 3},
         Shape{"convexTwentyGon", star(10, 50, 50), 4},
         Shape{"fivePointStar", star(5, 50, 20), 6},
+        // A hostile kill zone's size: every other corner pulled in.
+        Shape{"thousandCornerStar", star(500, 500, 400), 1000},
         Shape{"closedWithRepeatsAndStraights",
               {{0, 0}, {5, 0}, {10, 0}, {10, 0}, {10, 10}, {5, 5.0001f}, {0, 10}, {0, 0}}, 2}),
     [](const auto& info) { return std::string(info.param.name); });
