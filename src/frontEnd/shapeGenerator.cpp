@@ -91,6 +91,7 @@ struct Context {
   Color glowTest;  // "islandLayer05" of the scheme when the drawing began
   Box bounds;      // of everything drawn, file coordinates
   std::optional<Point> mainCentre;
+  size_t polygons = 0;  // made so far
 };
 
 void glowAt(Context& cx, double x, double y, const Color& colour) {
@@ -157,7 +158,8 @@ void element(Context& cx, ShapeState& st, const json& e) {
       cx.bounds.add(l[0], l[1]);
       cx.bounds.add(l[2], l[3]);
     }
-    if (st.mainOutline || st.filled) {
+    // One past the bound is enough to refuse the polygon.
+    if ((st.mainOutline || st.filled) && st.vertices.size() <= 2 * kMaxCorners) {
       st.vertices.push_back(l[0]);
       st.vertices.push_back(l[1]);
     }
@@ -169,6 +171,17 @@ void endShape(Context& cx, ShapeState& st, size_t shapeNumber) {
   if (st.vertices.size() < 6) {
     engine::log::print(cx.label + ": shape " + std::to_string(shapeNumber) +
                        ": a polygon of fewer than three corners (skipped)");
+    return;
+  }
+  if (st.vertices.size() > 2 * kMaxCorners) {
+    engine::log::print(cx.label + ": shape " + std::to_string(shapeNumber) + ": a polygon of more than " +
+                       std::to_string(kMaxCorners) + " corners (skipped)");
+    return;
+  }
+  if (++cx.polygons > kMaxPolygons) {
+    if (cx.polygons == kMaxPolygons + 1)
+      engine::log::print(cx.label + ": more than " + std::to_string(kMaxPolygons) + " polygons; shape " +
+                         std::to_string(shapeNumber) + " and the polygons after it are skipped");
     return;
   }
   Box box;

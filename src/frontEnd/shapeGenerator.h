@@ -37,6 +37,12 @@
 // wrong type or length, a number that is not finite) logs the file and the
 // element once and skips that element; a missing file logs "file not found"
 // (helperFunctions::loadTable) and gives an empty drawing.
+//
+// Bounds, far above the game's own files (at most 13 corners to a polygon,
+// 31 polygons to a file): a polygon of more than kMaxCorners corners is
+// skipped, and so is every polygon after the first kMaxPolygons of a file,
+// each with one log line, so a body never gets an outline whose splitting
+// into convex pieces takes seconds.
 #pragma once
 #include <array>
 #include <memory>
@@ -51,6 +57,9 @@
 #include "foundation/helperFunctions.h"
 
 namespace shapeGenerator {
+
+inline constexpr size_t kMaxCorners = 256;
+inline constexpr size_t kMaxPolygons = 256;
 
 // A hidden polygon of the drawing: its corners in file coordinates.
 struct PhysicsShape {

@@ -207,6 +207,36 @@ TEST_F(Drawer, AMalformedElementIsLoggedOnceAndSkippedAndTheRestIsDrawn) {
   }
 }
 
+// A kill zone on a circle of n corners.
+json killZone(size_t n, double cx = 0) {
+  std::vector<std::array<double, 2>> pts;
+  for (size_t i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979 * double(i) / double(n);
+    pts.push_back({cx + 500 * std::cos(a), 500 * std::sin(a)});
+  }
+  return filled({0, 0, 255}, pts);
+}
+
+TEST_F(Drawer, PolygonsPastTheBoundsAreSkippedWithOneLineEach) {
+  using shapeGenerator::kMaxCorners;
+  using shapeGenerator::kMaxPolygons;
+  engine::log::clear();
+  auto d = createFrom(json::array({outline(), killZone(kMaxCorners), killZone(kMaxCorners + 1, 2000)}), "corners.json");
+  ASSERT_EQ(d->physicsShapes.size(), 1u) << "the bound itself is fine";
+  EXPECT_EQ(d->physicsShapes[0].shape.size(), 2 * kMaxCorners);
+  ASSERT_EQ(engine::log::lines().size(), 1u);
+  EXPECT_EQ(engine::log::lines()[0], "corners.json: shape 3: a polygon of more than 256 corners (skipped)");
+
+  engine::log::clear();
+  json many = json::array({outline()});
+  for (size_t i = 0; i < kMaxPolygons + 50; ++i) many.push_back(killZone(3, double(i)));
+  d = createFrom(many, "many.json");
+  EXPECT_EQ(d->physicsShapes.size(), kMaxPolygons - 1) << "the outline is one of the polygons";
+  EXPECT_EQ(drawn<engine::display::PolygonShape>(*d).size(), kMaxPolygons);
+  ASSERT_EQ(engine::log::lines().size(), 1u);
+  EXPECT_EQ(engine::log::lines()[0], "many.json: more than 256 polygons; shape 257 and the polygons after it are skipped");
+}
+
 TEST_F(Drawer, TheConverterGathersTheStartsOfLinesFromEachShapesFirstFillOn) {
   const json file = json::array({
       outline(),
