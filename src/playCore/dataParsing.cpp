@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/core/log_quota.h"
 #include "engine/storage/json.h"
 #include "foundation/helperFunctions.h"
 
@@ -137,6 +138,33 @@ std::optional<std::string> levelSizeProblem(const ObjectList& objects) {
     if (objects[i].waypoints && objects[i].waypoints->size() > kMaxWaypointsPerObject)
       return "object " + std::to_string(i + 1) + " has " + std::to_string(objects[i].waypoints->size()) +
              " waypoints, more than " + std::to_string(kMaxWaypointsPerObject);
+  // Records that build nothing take no spot; big shapes take every spot.
+  size_t everywhere = 0;
+  std::vector<std::pair<Point, size_t>> placed;  // position, 1-based record
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i].kind.empty()) continue;
+    if (objects[i].kind.rfind("bigShape", 0) == 0)
+      ++everywhere;
+    else
+      placed.push_back({objects[i].pos, i + 1});
+  }
+  if (everywhere > kMaxObjectsAtOneSpot)
+    return std::to_string(everywhere) + " big shapes, more than " + std::to_string(kMaxObjectsAtOneSpot) +
+           " bodies at one spot";
+  // Sorted by x, each object looks only at those within the radius along x:
+  // with the object bound this stays small even when all share one column.
+  std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+  for (size_t i = 0, from = 0; i < placed.size(); ++i) {
+    const Point p = placed[i].first;
+    while (placed[from].first.x < p.x - kSpotRadius) ++from;
+    size_t near = everywhere;
+    for (size_t j = from; j < placed.size() && placed[j].first.x <= p.x + kSpotRadius; ++j)
+      if (std::hypot(placed[j].first.x - p.x, placed[j].first.y - p.y) <= kSpotRadius) ++near;
+    if (near > kMaxObjectsAtOneSpot)
+      return "object " + std::to_string(placed[i].second) + " has " + std::to_string(near) +
+             " bodies within " + helperFunctions::numberText(kSpotRadius) + " px (itself and big shapes included), more than " +
+             std::to_string(kMaxObjectsAtOneSpot);
+  }
   return std::nullopt;
 }
 
@@ -154,6 +182,8 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
     rep.notAList = true;
     return out;
   }
+  // A hostile text may break every row: the first few are named, the rest counted.
+  engine::log::Quota said("Level text");
   const int idBound = levelIdBound(rows.empty() ? 0 : rows.size() - 1);
   // The last element is the terminator, whatever it looks like.
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
@@ -161,12 +191,12 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
     const int rowNo = int(i) + 1;
     auto id = row.is_array() ? wholeNumberOf(at(row, 0)) : std::nullopt;
     if (!id || !at(row, 0).is_number() || *id < 1) {
-      engine::log::printf("Level text: row %d skipped (no level id)", rowNo);
+      said.printf("Level text: row %d skipped (no level id)", rowNo);
       ++rep.skippedRows;
       continue;
     }
     if (*id > idBound) {
-      engine::log::printf("Level text: row %d skipped (level id %d is above %d)", rowNo, *id, idBound);
+      said.printf("Level text: row %d skipped (level id %d is above %d)", rowNo, *id, idBound);
       ++rep.skippedRows;
       continue;
     }
@@ -177,7 +207,7 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
     if (time.is_number() && std::isfinite(time.get<double>())) {
       rec.time = helperFunctions::numberText(time.get<double>());
     } else {
-      engine::log::printf("Level text: level %d has no par time; 99 used", *id);
+      said.printf("Level text: level %d has no par time; 99 used", *id);
       rec.time = "99";
       ++rep.repairs;
     }
@@ -185,7 +215,7 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
     if (rank.is_number() && std::isfinite(rank.get<double>())) {
       rec.rank = helperFunctions::numberText(rank.get<double>());
     } else {
-      engine::log::printf("Level text: level %d has no rank; -1 used", *id);
+      said.printf("Level text: level %d has no rank; -1 used", *id);
       rec.rank = "-1";
       ++rep.repairs;
     }
@@ -199,7 +229,7 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
           std::string why;
           auto obj = parseObject(o, &why);
           if (!obj) {
-            engine::log::printf("Level text: level %d object %d not read (%s)", *id, pos, why.c_str());
+            said.printf("Level text: level %d object %d not read (%s)", *id, pos, why.c_str());
             ++rep.repairs;
             // Kept as an empty record so later positions stay where links expect them.
             rec.data.emplace_back();
@@ -208,14 +238,14 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
           rec.data.push_back(std::move(*obj));
         }
       } else if (!objects.is_null()) {
-        engine::log::printf("Level text: level %d objects are not a list", *id);
+        said.printf("Level text: level %d objects are not a list", *id);
         ++rep.repairs;
       }
     } else if (!extra.is_null() && !extra.is_array()) {
-      engine::log::printf("Level text: level %d objects are not a list", *id);
+      said.printf("Level text: level %d objects are not a list", *id);
       ++rep.repairs;
     }
-    if (out.count(*id)) engine::log::printf("Level text: level %d appears twice; the later row is used", *id);
+    if (out.count(*id)) said.printf("Level text: level %d appears twice; the later row is used", *id);
     out[*id] = std::move(rec);
   }
   return out;
@@ -230,13 +260,15 @@ std::vector<RunRecord> parseRuns(const json& rows, ParseReport* report) {
     rep.notAList = true;
     return {};
   }
+  // A hostile text may break every row: the first few are named, the rest counted.
+  engine::log::Quota said("Run text");
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     const json& row = rows[i];
     const int rowNo = int(i) + 1;
     std::optional<double> key;
     if (row.is_object() && row.contains("id")) key = numberIn(row["id"]);
     if (!key) {
-      engine::log::printf("Run text: row %d skipped (no run id)", rowNo);
+      said.printf("Run text: row %d skipped (no run id)", rowNo);
       ++rep.skippedRows;
       continue;
     }
@@ -245,7 +277,7 @@ std::vector<RunRecord> parseRuns(const json& rows, ParseReport* report) {
     if (row.contains("data") && !row["data"].is_null()) {
       const json& d = row["data"];
       if (!d.is_object()) {
-        engine::log::printf("Run text: row %d skipped (content is not an object)", rowNo);
+        said.printf("Run text: row %d skipped (content is not an object)", rowNo);
         ++rep.skippedRows;
         continue;
       }
@@ -265,7 +297,7 @@ std::vector<RunRecord> parseRuns(const json& rows, ParseReport* report) {
           }
       }
       if (bad) {
-        engine::log::printf("Run text: row %d skipped (level list is not whole numbers)", rowNo);
+        said.printf("Run text: row %d skipped (level list is not whole numbers)", rowNo);
         ++rep.skippedRows;
         continue;
       }
@@ -304,11 +336,13 @@ WorldRunData parse(const json& rows, ParseReport* report) {
     rep.notAList = true;
     return stages;
   }
+  // A hostile text may break every row: the first few are named, the rest counted.
+  engine::log::Quota said("World text");
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     const json& row = rows[i];
     const int rowNo = int(i) + 1;
     auto skip = [&](const char* why) {
-      engine::log::printf("World text: row %d skipped (%s)", rowNo, why);
+      said.printf("World text: row %d skipped (%s)", rowNo, why);
       ++rep.skippedRows;
     };
     if (!row.is_object()) {
@@ -372,11 +406,12 @@ WorldRunData parse(const json& rows, ParseReport* report) {
 }
 
 void appendHardcoreRuns(WorldRunData& stages) {
+  engine::log::Quota said("World text");
   for (auto& [stage, runs] : stages) {
     int n = 0;
     while (runs.count(n + 1)) ++n;
     if (n == 0) {
-      engine::log::printf("World text: stage %d has no run 1; no hardcore run", stage);
+      said.printf("World text: stage %d has no run 1; no hardcore run", stage);
       continue;
     }
     WorldRun hardcore;

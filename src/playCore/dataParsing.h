@@ -55,12 +55,22 @@ inline constexpr int kMaxLevelId = 100000;
 inline constexpr int kIdsPerRow = 10, kIdsPerRowFloor = 1000;
 int levelIdBound(size_t rowCount);
 std::map<int, LevelRecord> parseLevels(const nlohmann::json& rows, ParseReport* report = nullptr);
-// Bounds on one level, far above what any authored level holds: every two
-// objects may touch (contacts in pairs), and a level past them never
-// finishes building. levelSizeProblem() says why a level is over them, or
-// nothing; the builder refuses such a level and the validator reports it.
-inline constexpr size_t kMaxObjectsPerLevel = 2000;
-inline constexpr size_t kMaxWaypointsPerObject = 1000;
+// Bounds on one level, chosen from what the authored levels hold with a wide
+// margin: the densest has 57 objects, no route has more than 2 waypoints,
+// and no spot holds more than 33 objects (below). Every
+// two bodies that overlap at the start make a contact the first physics
+// step must resolve, so a level of thousands of objects on one spot never
+// finishes building. kMaxObjectsAtOneSpot bounds, for every object, the
+// objects (itself included) whose centres lie within kSpotRadius of its own;
+// the radius is more than any two bodies' reaches together, so a body never
+// touches more than that many others at the start. A big shape's kill zones
+// span most of a level: it counts at every spot. levelSizeProblem() says why
+// a level is over a bound, or nothing; the builder refuses such a level
+// (one log line) and the validator reports it.
+inline constexpr size_t kMaxObjectsPerLevel = 200;
+inline constexpr size_t kMaxWaypointsPerObject = 100;
+inline constexpr size_t kMaxObjectsAtOneSpot = 48;
+inline constexpr double kSpotRadius = 200;  // px; the longest body is 180 px
 std::optional<std::string> levelSizeProblem(const ObjectList& objects);
 
 // One object array of a level; nullopt when it cannot be read (with why).

@@ -1,6 +1,7 @@
 #include "playCore/levelData.h"
 
 #include "engine/core/log.h"
+#include "engine/core/log_quota.h"
 #include "foundation/gameVars.h"
 #include "playCore/dataParsing.h"
 
@@ -16,13 +17,14 @@ void init() {
     engine::log::printf("Level data: ids above %d are left out", dataParsing::kMaxLevelId);
     n = dataParsing::kMaxLevelId;
   }
+  engine::log::Quota said("Level data");  // a text of far ids leaves thousands of gaps
   for (int id = 1; id <= n; ++id) {
     Entry e;
     auto it = gameVars.levelData.find(id);
     if (it != gameVars.levelData.end())
       e.objects = it->second.data;
     else
-      engine::log::printf("Level data: no level %d; it is empty", id);
+      said.printf("Level data: no level %d; it is empty", id);
     gameVars.levelIndex[id].used = !e.objects.empty();
     data.emplace(id, std::move(e));
   }

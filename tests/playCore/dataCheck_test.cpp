@@ -136,14 +136,27 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
          const json platform = o.back();
          while (o.size() <= dataParsing::kMaxObjectsPerLevel) o.push_back(platform);
        },
-       "level 12: too large: 2001 objects"},
+       "level 12: too large: 201 objects"},
       {"an object on thousands of waypoints",
        [](DataCheckTest& t) {
          json route = json::array();
          for (int i = 0; i <= int(dataParsing::kMaxWaypointsPerObject); ++i) route.push_back(json::array({i, i}));
          t.objectsOf(21)[1][7] = route;
        },
-       "level 21: too large: object 2 has 1001 waypoints"},
+       "level 21: too large: object 2 has 101 waypoints"},
+      {"objects piled on one spot",
+       [](DataCheckTest& t) {
+         for (size_t i = 0; i < dataParsing::kMaxObjectsAtOneSpot; ++i)
+           t.objectsOf(12).push_back(json::array({"spikey02", 0, 170, -60}));
+       },
+       "bodies within 200 px (itself and big shapes included), more than 48"},
+      {"big shapes, which take every spot",
+       [](DataCheckTest& t) {
+         auto& o = t.objectsOf(12);
+         for (size_t i = 0; i <= dataParsing::kMaxObjectsAtOneSpot; ++i)
+           o.push_back(json::array({"bigShape02", 0, 5000.0 * double(i), 9000}));
+       },
+       "level 12: too large: 49 big shapes"},
       // The authoring rules, on played levels (12: platforms at (0, 0),
       // (170, -110), (340, 0), the end point at (520, -120)).
       {"a minecart without waypoints",

@@ -1,6 +1,8 @@
 // Reading the world, run and level texts into records.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/log.h"
 #include "playCore/dataParsing.h"
 
@@ -186,6 +188,36 @@ TEST_F(ParsingTest, MalformedRowsAreSkippedAndLogged) {
   }
   EXPECT_TRUE(engine::log::contains("World text: row 1 skipped"));
   EXPECT_TRUE(engine::log::contains("Level text: row 1 skipped"));
+}
+
+// A text that breaks every row names the first few and counts the rest, in
+// each of the three readers.
+TEST_F(ParsingTest, AFloodOfBadRowsLogsAFewAndACount) {
+  constexpr int kRows = 20000;
+  json world = json::array(), levels = json::array(), runs = json::array();
+  for (int i = 0; i < kRows; ++i) {
+    world.push_back(i);
+    levels.push_back(json::array({"no id"}));
+    runs.push_back(json{{"id", "x"}});
+  }
+  for (json* text : {&world, &levels, &runs}) text->push_back(0);
+  struct Case {
+    const char* what;
+    std::function<int()> parse;  // rows skipped
+  };
+  const Case cases[] = {
+      {"World text", [&] { ParseReport r; parseWorldData::parse(world, &r); return r.skippedRows; }},
+      {"Level text", [&] { ParseReport r; dataParsing::parseLevels(levels, &r); return r.skippedRows; }},
+      {"Run text", [&] { ParseReport r; dataParsing::parseRuns(runs, &r); return r.skippedRows; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::log::clear();
+    EXPECT_EQ(c.parse(), kRows) << "every row still counts as skipped";
+    EXPECT_EQ(engine::log::count("row 1 skipped"), 1);
+    EXPECT_EQ(engine::log::count(c.what), 6) << "five rows named and one count";
+    EXPECT_EQ(engine::log::lines().back(), std::string(c.what) + ": 19995 more like these not shown");
+  }
 }
 
 TEST_F(ParsingTest, AnUnreadableObjectKeepsItsPlace) {

@@ -59,18 +59,28 @@ TEST_F(BuilderTest, LayersHoldObjectsByTheirFlags) {
 }
 
 TEST_F(BuilderTest, ALevelOverTheSizeBoundsBuildsNothingAndSaysWhy) {
-  ObjectList many(dataParsing::kMaxObjectsPerLevel + 1, record("shortPlatform"));
+  // Each object on a spot of its own, 201 px from the next.
+  auto spread = [](size_t n) {
+    ObjectList level;
+    for (size_t i = 0; i < n; ++i) level.push_back(record("shortPlatform", 201.0 * double(i % 20), 201.0 * double(i / 20)));
+    return level;
+  };
   ObjectRecord mover = record("shortPlatform");
   mover.waypoints = std::vector<Waypoint>(dataParsing::kMaxWaypointsPerObject + 1);
-  for (const ObjectList& level : {many, ObjectList{record("player1"), mover}}) {
+  ObjectList piled = spread(10);
+  piled.insert(piled.end(), dataParsing::kMaxObjectsAtOneSpot, record("longPlatform", 402, 30));
+  ObjectList bigShapes = spread(3);
+  bigShapes.insert(bigShapes.end(), dataParsing::kMaxObjectsAtOneSpot, record("bigShape02", 0, 5000));
+  for (const ObjectList& level : {spread(dataParsing::kMaxObjectsPerLevel + 1), ObjectList{record("player1"), mover},
+                                  piled, bigShapes}) {
     setLevel(1, level);
     harness.clearLog();
     auto b = generateLevel::generate(1);
     EXPECT_TRUE(gameVars.levelObjects.empty());
-    EXPECT_TRUE(harness.logContains("level 1 is too large"));
+    EXPECT_EQ(harness.logCount("level 1 is too large"), 1);
     b->destroy();
   }
-  setLevel(1, ObjectList(dataParsing::kMaxObjectsPerLevel, record("shortPlatform")));
+  setLevel(1, spread(dataParsing::kMaxObjectsPerLevel));
   auto b = generateLevel::generate(1);
   EXPECT_EQ(gameVars.levelObjects.size(), dataParsing::kMaxObjectsPerLevel) << "the bound itself is fine";
   b->destroy();
