@@ -66,9 +66,10 @@ std::map<int, LevelRecord> parseLevels(const nlohmann::json& rows, ParseReport* 
 // touches more than that many others at the start. A big shape's kill zones
 // span most of a level: it counts at every spot. levelSizeProblem() says why
 // a level is over a bound, or nothing; the builder refuses such a level
-// (one log line) and the validator reports it.
+// (one log line) and the validator reports it. Each waypoint is a marker in
+// the level's layer, removed one by one at teardown, so routes stay short.
 inline constexpr size_t kMaxObjectsPerLevel = 200;
-inline constexpr size_t kMaxWaypointsPerObject = 100;
+inline constexpr size_t kMaxWaypointsPerObject = 16;
 inline constexpr size_t kMaxObjectsAtOneSpot = 48;
 inline constexpr double kSpotRadius = 200;  // px; the longest body is 180 px
 std::optional<std::string> levelSizeProblem(const ObjectList& objects);

@@ -143,7 +143,7 @@ TEST_F(DataCheckTest, EachBrokenRuleIsReported) {
          for (int i = 0; i <= int(dataParsing::kMaxWaypointsPerObject); ++i) route.push_back(json::array({i, i}));
          t.objectsOf(21)[1][7] = route;
        },
-       "level 21: too large: object 2 has 101 waypoints"},
+       "level 21: too large: object 2 has 17 waypoints"},
       {"objects piled on one spot",
        [](DataCheckTest& t) {
          for (size_t i = 0; i < dataParsing::kMaxObjectsAtOneSpot; ++i)
