@@ -1,7 +1,9 @@
 // The densest built-in level (the one with the most object records, chosen
 // from the data at run time and named in the output) beside a typical one
 // (the median object count of the levels the runs hold), in the real
-// gameplay scene.
+// gameplay scene; and the densest level the bounds allow
+// (tests/support/worstLevel.h, at the id after the last), whose build and
+// frame must each stay within a frame at 60 fps (16.7 ms).
 //
 //   BM_Build/id   generateLevel::generate of the level, bodies and display
 //                 (target 2 ms)
@@ -51,12 +53,13 @@
 #include "playCore/gameplay.h"
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
+#include "support/worstLevel.h"
 
 namespace {
 
 std::string g_documents;
 std::unique_ptr<game::Program> g_program;
-int g_densest = 0, g_typical = 0;
+int g_densest = 0, g_typical = 0, g_worst = 0;
 
 bool startProgram(bool offscreen) {
   char tmpl[] = "/tmp/tumbit-bench-densest-XXXXXX";
@@ -67,9 +70,13 @@ bool startProgram(bool offscreen) {
   o.headless = !offscreen;
   o.documents = g_documents;
   o.seed = 1;
+  o.scene = "menu";  // a fresh documents folder would play the intro story first
   g_program = std::make_unique<game::Program>(o);
   if (!g_program->start()) return false;
   for (int i = 0; i < 1200 && engine::scenes::currentName() != "menu"; ++i) g_program->app().step(1);
+  if (engine::scenes::currentName() != "menu")
+    std::fprintf(stderr, "bench_densest: the program stands in \"%s\", not the menu\n",
+                 std::string(engine::scenes::currentName()).c_str());
   return engine::scenes::currentName() == "menu";
 }
 
@@ -91,6 +98,23 @@ void chooseLevels() {
     if (objectsOf(id) > 0) sizes.emplace_back(objectsOf(id), id);
   std::sort(sizes.begin(), sizes.end());
   g_typical = sizes.empty() ? g_densest : sizes[sizes.size() / 2].second;
+}
+
+// The worst level the bounds allow, added after the last level.
+void addWorstLevel() {
+  g_worst = levelData::highestId() + 1;
+  LevelRecord r;
+  r.id = std::to_string(g_worst);
+  r.time = "99";
+  r.rank = "-1";
+  r.data = support::worstLevel();
+  gameVars.levelData[g_worst] = std::move(r);
+  levelData::init();
+}
+
+std::string labelOf(int id) {
+  if (id == g_worst) return "worst level the bounds allow " + std::to_string(id);
+  return (id == g_densest ? "densest level " : "typical level ") + std::to_string(id);
 }
 
 LevelObjectPtr hero() {
@@ -145,7 +169,7 @@ void BM_Build(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["objects"] = double(objectsOf(id));
-  state.SetLabel(id == g_densest ? "densest level " + std::to_string(id) : "typical level " + std::to_string(id));
+  state.SetLabel(labelOf(id));
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -160,7 +184,7 @@ void BM_Frame(benchmark::State& state) {
     app.step(1);
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(id == g_densest ? "densest level " + std::to_string(id) : "typical level " + std::to_string(id));
+  state.SetLabel(labelOf(id));
 }
 
 void BM_Draw(benchmark::State& state) {
@@ -182,7 +206,7 @@ void BM_Draw(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["draw_calls"] = engine::display::lastFrameDrawCalls();
-  state.SetLabel(id == g_densest ? "densest level " + std::to_string(id) : "typical level " + std::to_string(id));
+  state.SetLabel(labelOf(id));
 }
 
 // Runs `part` in a child process with the program on the given back-end;
@@ -208,8 +232,11 @@ int inChild(bool offscreen, int (*part)()) {
 int headlessPart() {
   std::printf("densest level: %d (%zu objects); typical level: %d (%zu objects)\n", g_densest, objectsOf(g_densest),
               g_typical, objectsOf(g_typical));
-  benchmark::RegisterBenchmark("BM_Build", BM_Build)->Arg(g_densest)->Arg(g_typical)->Unit(benchmark::kMillisecond);
+  addWorstLevel();
+  benchmark::RegisterBenchmark("BM_Build", BM_Build)->Arg(g_densest)->Arg(g_typical)->Arg(g_worst)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Arg(g_densest)->Arg(g_typical)->Unit(benchmark::kMillisecond);
+  // Its first frames: the piles pushing apart, the most the solver meets.
+  benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Arg(g_worst)->Iterations(60)->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::ClearRegisteredBenchmarks();
   return 0;
