@@ -55,10 +55,14 @@ std::string fileOf(int number, bool mirrored) {
 }
 
 BigShapePtr create(int number, bool mirrored) {
+  const std::string file = fileOf(number, mirrored);
+  return createWith(shapeGenerator::create(file, "platformLayer01"), file);
+}
+
+BigShapePtr createWith(shapeGenerator::ShapeDrawingPtr drawing, const std::string& file) {
   auto b = std::make_shared<BigShape>();
   b->name = "bigShape";
-  const std::string file = fileOf(number, mirrored);
-  b->drawing = shapeGenerator::create(file, "platformLayer01");
+  b->drawing = std::move(drawing);
   b->insert(b->drawing);
 
   b->outline = engine::Group::create();

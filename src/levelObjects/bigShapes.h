@@ -45,5 +45,8 @@ using BigShapePtr = std::shared_ptr<BigShape>;
 // "bigShape0" + number + ("m" when mirrored) + ".json".
 std::string fileOf(int number, bool mirrored);
 BigShapePtr create(int number, bool mirrored = false);
+// The same from a drawing already made (the fuzz target of shape files);
+// `file` names it in log lines.
+BigShapePtr createWith(shapeGenerator::ShapeDrawingPtr drawing, const std::string& file);
 
 }  // namespace bigShapes
