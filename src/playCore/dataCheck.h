@@ -11,6 +11,8 @@
 //   - every level a run lists, and the tutorial levels 468-472, is played:
 //     it exists, has a par time, exactly one hero ("player1", the first
 //     object) and exactly one end point ("endPoint1");
+//   - every level keeps the size bounds (dataParsing::levelSizeProblem:
+//     objects, waypoints an object, bodies at one spot);
 //   - every kind in every level is known to the catalogue;
 //   - no waypoint route has a leg of zero length;
 //   - every linkedTo position lies inside its level;
