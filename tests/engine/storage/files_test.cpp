@@ -162,6 +162,45 @@ TEST_F(StorageFiles, OnlyRegularFilesWithinTheSizeAskedForAreRead) {
   EXPECT_FALSE(storage::readFile("/dev/zero", &error, 1 << 20)) << "a device is no file";
 }
 
+TEST_F(StorageFiles, ACheckedFileIsTheOneALibraryOpensByItsName) {
+  std::string path = file("clip.mp4");
+  ASSERT_TRUE(storage::writeFile(path, "the checked clip"));
+  auto opened = storage::openRegularFile(path);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->size(), 16);
+  // A pipe put under the name after the check is not what the library gets.
+  ASSERT_TRUE(storage::removeFile(path));
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  EXPECT_EQ(storage::readFile(opened->name()).value_or("?"), "the checked clip");
+  std::string error;
+  EXPECT_FALSE(storage::openRegularFile(path, &error));
+  EXPECT_EQ(error, "not a regular file");
+}
+
+TEST_F(StorageFiles, WritesNeverWaitOnAPipeNorGoThroughALink) {
+  std::string pipe = file("pipe"), victim = file("victim.txt"), link = file("link.part");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_TRUE(storage::writeFile(victim, "someone else's"));
+  ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+  std::string error;
+  EXPECT_FALSE(storage::appendFile(pipe, "line\n", &error)) << "refused without waiting for a reader";
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(storage::appendFile(dir, "line\n", &error));
+  // A temporary file of ours replaces whatever was planted under its name.
+  for (const std::string& planted : {pipe, link}) {
+    int fd = storage::createTemporaryFile(planted, &error);
+    ASSERT_GE(fd, 0) << planted << ": " << error;
+    EXPECT_EQ(::write(fd, "ours", 4), 4);
+    ::close(fd);
+    EXPECT_EQ(storage::readFile(planted).value_or("?"), "ours") << planted;
+  }
+  EXPECT_EQ(storage::readFile(victim).value_or("?"), "someone else's");
+  std::string log = file("a.log");
+  ASSERT_TRUE(storage::appendFile(log, "one\n"));
+  ASSERT_TRUE(storage::appendFile(log, "two\n"));
+  EXPECT_EQ(storage::readFile(log).value_or("?"), "one\ntwo\n");
+}
+
 TEST_F(StorageFiles, ErrorsCarryTheFileSystemsReason) {
   std::string error;
   EXPECT_FALSE(storage::readFile(file("missing.txt"), &error));
