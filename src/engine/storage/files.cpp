@@ -25,6 +25,8 @@ std::string g_resourceOverride;
 std::string g_documentsOverride;
 long g_failWritesAfter = -1;
 bool g_failRenames = false;
+// Every fsync that makes a save durable goes through here (a test watches it).
+testing::SyncCall g_sync = &::fsync;
 
 std::string reason(int err) { return std::strerror(err); }
 
@@ -92,7 +94,7 @@ bool writeAll(int fd, std::string_view data, int* err) {
 void syncFolder(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  g_sync(fd);
   ::close(fd);
 }
 
@@ -253,7 +255,7 @@ bool writeFile(const std::string& path, std::string_view data, std::string* erro
   if (fd < 0) return false;
   int err = 0;
   bool ok = writeAll(fd, data, &err);
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && g_sync(fd) != 0) {
     err = errno;
     ok = false;
   }
@@ -333,6 +335,7 @@ std::string tempPathFor(const std::string& path) { return path + ".tmp"; }
 namespace testing {
 void failWritesAfter(long bytes) { g_failWritesAfter = bytes < 0 ? -1 : bytes; }
 void failRenames(bool on) { g_failRenames = on; }
+void setSyncCall(SyncCall call) { g_sync = call ? call : &::fsync; }
 }  // namespace testing
 
 }  // namespace engine::storage

@@ -119,6 +119,11 @@ void failWritesAfter(long bytes);
 // Makes every following renameFile() fail (a folder that refuses changes);
 // false switches it off.
 void failRenames(bool on);
+// The fsync that writeFile() and renameFile() make durable with: of the
+// written file before the rename, of its folder after it. A test puts its
+// own in to see both happen, in that order; nullptr puts fsync back.
+using SyncCall = int (*)(int fd);
+void setSyncCall(SyncCall call);
 }  // namespace testing
 
 }  // namespace engine::storage
