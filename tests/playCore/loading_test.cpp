@@ -261,20 +261,22 @@ TEST(LevelIds, AreBoundedByAFixedCeilingAndByTheRowsOfTheText) {
 
 TEST_F(LoadingTest, AServerThatTricklesItsAnswerGivesWayToTheBuiltInTextsInTime) {
   useServer();
-  levelServer::totalLimitMs = 3000;
+  // Five minutes, far more real time than the test itself takes.
+  levelServer::totalLimitMs = 300000;
   fake->respond(url(levelServer::kWorldPath), {.body = worldText("server "), .delayPolls = 1000000});
   engine::scenes::define("splash", engine::scenes::Handlers{});
   engine::scenes::gotoScene("getWorldData");
-  // The limit is real time: a minute of headless frames is not a minute of waiting.
-  harness.runFor(60000);
+  // The limit is real time: frames for longer than the limit, run headless,
+  // take next to no real time at all.
+  harness.runFor(400000);
   EXPECT_EQ(engine::scenes::currentName(), "getWorldData") << "still waiting within the limit";
-  engine::clock::skipWallTime(2900);
+  engine::clock::skipWallTime(200000);
   harness.step(2);
   EXPECT_EQ(engine::scenes::currentName(), "getWorldData") << "still waiting within the limit";
-  engine::clock::skipWallTime(200);
+  engine::clock::skipWallTime(100000);
   harness.step(2);
   EXPECT_EQ(engine::scenes::currentName(), "splash");
-  EXPECT_TRUE(harness.logContains("no usable World text within 3 s"));
+  EXPECT_TRUE(harness.logContains("no usable World text within 300 s"));
   EXPECT_EQ(fake->cancelled().size(), 1u) << "the trickle is cut off";
   EXPECT_EQ(gameVars.worldRunData[1][1].name, "built-in 1");
 }

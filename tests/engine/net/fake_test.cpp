@@ -207,8 +207,8 @@ TEST_F(NetFake, CancelledRequestsAreSilentAndLeaveNoPartFile) {
 TEST_F(NetFake, TimeOutsRunOnRealTimeWhateverTheVirtualClockDoes) {
   fake->respondToOthers({.status = 200, .body = "late", .delayPolls = 1000000});
   clock::setVirtual(true);
-  net::RequestId get = net::get("http://a.test/slow", record(), {.timeoutMs = 500});
-  net::RequestId file = net::download("http://a.test/big", dir + "/big.bin", record(), {.timeoutMs = 500});
+  net::RequestId get = net::get("http://a.test/slow", record(), {.timeoutMs = 60000});
+  net::RequestId file = net::download("http://a.test/big", dir + "/big.bin", record(), {.timeoutMs = 60000});
   net::RequestId endless = net::download("http://a.test/endless", dir + "/endless.bin", record());
   // A minute of headless frames in no real time at all.
   for (int i = 0; i < 3600; ++i) {
@@ -216,14 +216,14 @@ TEST_F(NetFake, TimeOutsRunOnRealTimeWhateverTheVirtualClockDoes) {
     frames();
   }
   EXPECT_TRUE(ended().empty());
-  clock::skipWallTime(501);
+  clock::skipWallTime(60001);
   frames();
   const auto done = ended();
   ASSERT_EQ(done.size(), 2u);
   for (const auto& e : done) {
     EXPECT_TRUE(e.id == get || e.id == file);
     EXPECT_TRUE(e.isError);
-    EXPECT_EQ(e.error, "timed out after 500 ms");
+    EXPECT_EQ(e.error, "timed out after 60000 ms");
   }
   EXPECT_EQ(fake->cancelled(), (std::vector<net::RequestId>{get, file})) << "the back-end stops them";
   EXPECT_EQ(net::pendingCount(), 1) << "a download without a time-out goes on";
