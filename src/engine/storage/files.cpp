@@ -287,8 +287,9 @@ int createTemporaryFile(const std::string& path, std::string* error) {
 }
 
 bool appendFile(const std::string& path, std::string_view data, std::string* error) {
-  // O_NONBLOCK: a pipe with no reader fails at once instead of waiting for one.
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a pipe with no reader fails at once instead of waiting for
+  // one. O_NOFOLLOW: a link in the file's place is not appended through.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     setError(error, reason(errno));
     return false;

@@ -104,7 +104,7 @@ bool writeFile(const std::string& path, std::string_view data, std::string* erro
 // The descriptor, or -1 with `error` set.
 int createTemporaryFile(const std::string& path, std::string* error = nullptr);
 // Appends to a regular file, made when missing. A pipe or a device under the
-// name is refused at once, never waited on.
+// name is refused at once, never waited on, and a link is not followed.
 bool appendFile(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool removeFile(const std::string& path, std::string* error = nullptr);
 bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);

@@ -190,6 +190,7 @@ TEST_F(StorageFiles, WritesNeverWaitOnAPipeNorGoThroughALink) {
   EXPECT_FALSE(storage::appendFile(pipe, "line\n", &error)) << "refused without waiting for a reader";
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(storage::appendFile(dir, "line\n", &error));
+  EXPECT_FALSE(storage::appendFile(link, "line\n", &error)) << "nor through a link";
   // A temporary file of ours replaces whatever was planted under its name.
   for (const std::string& planted : {pipe, link}) {
     int fd = storage::createTemporaryFile(planted, &error);
@@ -204,6 +205,8 @@ TEST_F(StorageFiles, WritesNeverWaitOnAPipeNorGoThroughALink) {
   ASSERT_TRUE(storage::appendFile(log, "two\n"));
   EXPECT_EQ(storage::readFile(log).value_or("?"), "one\ntwo\n");
 }
+
+namespace {
 
 // What the file system was asked to make durable, and what stood on disk at
 // that moment.
@@ -246,6 +249,8 @@ class StorageDurability : public TempDirTest {
     TempDirTest::TearDown();
   }
 };
+
+}  // namespace
 
 TEST_F(StorageDurability, TheDataAndThenTheFolderAreSyncedBeforeASaveCountsAsDone) {
   // A plain write, and a store's save (how the game keeps its data).
