@@ -30,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto table = expoScores::create();
   engine::stage()->insert(table);
   for (int i = 0; i < 4; ++i) app.step();
+  // Whatever the reply held, every row drawn is one line of UTF-8.
+  for (const auto& column : table->columns)
+    for (size_t i = 1; column && i < column->children().size(); ++i) {
+      auto row = std::dynamic_pointer_cast<engine::Group>(column->children()[i]);
+      auto text = row ? std::dynamic_pointer_cast<engine::display::Text>(row->children().back()) : nullptr;
+      if (!text) continue;
+      const std::string& line = text->text();
+      for (unsigned char c : line)
+        if (c < 0x20 || c == 0x7F) __builtin_trap();
+      if (engine::platform::utf8Repaired(line) != line) __builtin_trap();
+    }
 
   table->removeSelf();
   table.reset();

@@ -1,6 +1,8 @@
 #include "foundation/helperFunctions.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 
 #include "engine/core/log.h"
@@ -60,9 +62,13 @@ std::string formatHourTime(double ms) {
 std::optional<nlohmann::json> loadTable(const std::string& path) {
   auto full = engine::storage::pathFor(path, engine::storage::Root::resource);
   std::optional<std::string> text;
-  if (full) text = engine::storage::readFile(*full);
+  std::string why;
+  if (full) text = engine::storage::readFile(*full, &why);
   if (!text) {
-    engine::log::print(path + "\tfile not found");
+    // A missing file is the usual case; anything else (a pipe, a folder)
+    // says what it is.
+    const bool missing = why.empty() || why == std::strerror(ENOENT);
+    engine::log::print(path + "\t" + (missing ? std::string("file not found") : why));
     return std::nullopt;
   }
   std::string error;

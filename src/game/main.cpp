@@ -21,8 +21,8 @@
 // A sanitizer build run as a player runs it: the graphics driver libraries
 // (Mesa's GL, EGL and DRI drivers, LLVM behind its software renderer) keep
 // allocations until the process ends, which the leak checker would count
-// against the game. Only those libraries are excused; the game's own leaks
-// still fail the run.
+// against the game; so does the desktop bus library (below). Only those
+// system libraries are excused; the game's own leaks still fail the run.
 namespace {
 bool isGraphicsDriver(std::string_view path) {
   for (std::string_view part : {"mesa", "/dri/", "_dri", "gallium", "LLVM", "libEGL", "libGL", "libdrm", "glapi"})
@@ -51,7 +51,10 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:_dri.so\n"
          "leak:libLLVM\n"
          "leak:libdrm\n"
-         "leak:libglapi.so\n";
+         "leak:libglapi.so\n"
+         // The desktop bus library, which SDL loads in a real window (screen
+         // saver, input methods), keeps its connection's buffers to the end.
+         "leak:libdbus-1.so\n";
 }
 #endif
 

@@ -109,26 +109,25 @@ void fallBack() {
 
 using OnText = std::function<void(std::string_view)>;
 
-// One text's fetch over all its attempts: the deadline they share, the
-// request in flight, and whether it has been answered (by the server, or by
-// the fall-back when the deadline passed first).
+// One text's fetch over all its attempts: the deadline they share (real
+// time, engine::clock::wallNow(): a headless run's frames race its virtual
+// clock far ahead of any server), the request in flight, and whether it has
+// been answered (by the server, or by the fall-back when the deadline passed
+// first).
 struct Fetch {
   Text which = Text::world;
   double deadlineMs = 0;
   engine::net::RequestId request = 0;
   bool settled = false;
-  engine::timers::TimerId deadlineTimer = 0;
   std::weak_ptr<void> owner;
   std::weak_ptr<engine::Group> view;
   OnText onText;
 };
 using FetchPtr = std::shared_ptr<Fetch>;
 
-void settle(const FetchPtr& f) {
-  f->settled = true;
-  engine::timers::cancel(f->deadlineTimer);
-  f->deadlineTimer = 0;
-}
+void settle(const FetchPtr& f) { f->settled = true; }
+
+double timeLeft(const FetchPtr& f) { return f->deadlineMs - engine::clock::wallNow(); }
 
 void giveUp(const FetchPtr& f) {
   settle(f);
@@ -136,6 +135,11 @@ void giveUp(const FetchPtr& f) {
   showMessage(f->view.lock(), "NO LEVEL SERVER\nUSING THE BUILT-IN LEVELS");
   fallBack();
   f->onText(builtIn(f->which));
+}
+
+void outOfTime(const FetchPtr& f) {
+  engine::log::printf("Level server: no usable %s within %.0f s", nameOf(f->which), levelServer::totalLimitMs / 1000);
+  giveUp(f);
 }
 
 void attempt(const FetchPtr& f, int n) {
@@ -165,8 +169,9 @@ void attempt(const FetchPtr& f, int n) {
     }
     engine::log::print("Network error!");
     engine::log::printf("Level server: %s: %s", url.c_str(), why.c_str());
-    const bool timeLeft = engine::clock::now() + levelServer::retryDelayMs < f->deadlineMs;
-    if (n < levelServer::attempts && timeLeft) {
+    const double left = timeLeft(f);
+    if (left <= 0) return outOfTime(f);
+    if (n < levelServer::attempts && levelServer::retryDelayMs < left) {
       showMessage(f->view.lock(), "NETWORK ERROR\nTRYING AGAIN");
       engine::timers::Options opts;
       opts.owner = f->owner;
@@ -179,10 +184,14 @@ void attempt(const FetchPtr& f, int n) {
     }
     giveUp(f);
   };
+  // No attempt outlives the text's deadline: the network layer ends it
+  // there, so a server that trickles its answer, or keeps failing slowly,
+  // holds the loading screen no longer than the limit.
+  const double left = timeLeft(f);
+  if (left <= 0) return outOfTime(f);
   engine::net::Options o;
   o.owner = f->owner;
-  // No attempt outlives the text's deadline.
-  o.timeoutMs = std::max(1.0, f->deadlineMs - engine::clock::now());
+  o.timeoutMs = left;
   f->request = engine::net::get(url, done, o);
 }
 
@@ -237,26 +246,10 @@ void fetch(Text which, const std::shared_ptr<void>& owner, const engine::GroupPt
   }
   auto f = std::make_shared<Fetch>();
   f->which = which;
-  f->deadlineMs = engine::clock::now() + levelServer::totalLimitMs;
+  f->deadlineMs = engine::clock::wallNow() + levelServer::totalLimitMs;
   f->owner = owner;
   f->view = view;
   f->onText = std::move(onText);
-  // A server that trickles its answer, or keeps failing slowly, holds the
-  // loading screen no longer than the limit: then the built-in texts.
-  engine::timers::Options opts;
-  opts.owner = owner;
-  f->deadlineTimer = engine::timers::performWithDelay(
-      levelServer::totalLimitMs,
-      [f] {
-        if (f->settled) return;
-        if (f->request) engine::net::cancel(f->request);
-        f->request = 0;
-        engine::log::print("Network error!");
-        engine::log::printf("Level server: no usable %s within %.0f s", nameOf(f->which),
-                            levelServer::totalLimitMs / 1000);
-        giveUp(f);
-      },
-      opts);
   attempt(f, 1);
 }
 

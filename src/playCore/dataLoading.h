@@ -33,7 +33,9 @@ inline constexpr const char* kRunPath = "/quorLevels/runs.php";
 // Tries per text before the built-in texts are used, and the pause between.
 inline int attempts = 3;
 inline double retryDelayMs = 2000;
-// All attempts at one text together: past it the built-in texts are used.
+// All attempts at one text together, in real time in every mode (a headless
+// run's virtual clock says nothing of a server): past it the built-in texts
+// are used.
 inline double totalLimitMs = 15000;
 
 }  // namespace levelServer

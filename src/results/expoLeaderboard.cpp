@@ -53,25 +53,55 @@ std::optional<double> numberIn(const nlohmann::json& value) {
   return v;
 }
 
+std::string oneLine(std::string_view name) {
+  std::string out;
+  bool blank = false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    const auto next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+    const auto third = i + 2 < name.size() ? static_cast<unsigned char>(name[i + 2]) : 0;
+    // C0 controls and DEL, C1 controls (U+0080-U+009F, NEL among them), and
+    // the line and paragraph separators U+2028 and U+2029.
+    size_t control = 0;
+    if (c < 0x20 || c == 0x7F) control = 1;
+    else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) control = 2;
+    else if (c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) control = 3;
+    if (control || c == ' ') {
+      blank = !out.empty();
+      i += control ? control - 1 : 0;
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += name[i];
+  }
+  return out;
+}
+
 std::optional<ScoreLists> parse(const net::Event& reply) {
   if (!answered(reply)) return std::nullopt;
-  auto doc = engine::storage::decodeJson(reply.body);
+  // Bytes that are not UTF-8 spoil only the name they stand in, not the reply.
+  auto doc = engine::storage::decodeJson(engine::platform::utf8Repaired(reply.body));
   if (!doc || !doc->is_object()) return std::nullopt;
   auto it = doc->find("scores");
   if (it == doc->end() || !it->is_array()) return std::nullopt;
   ScoreLists lists;
-  size_t read = 0;
+  size_t read = 0, refused = 0;
   for (const auto& entry : *it) {
     if (read++ == kMaxEntries) break;
+    ++refused;
     if (!entry.is_object()) continue;
     auto name = entry.find("name"), score = entry.find("score"), board = entry.find("board");
     if (name == entry.end() || !name->is_string() || score == entry.end() || board == entry.end()) continue;
     auto time = numberIn(*score);
     auto n = numberIn(*board);
-    if (!time || !n || (*n != 1 && *n != 2 && *n != 3)) continue;
+    if (!time || *time < kMinTimeMs || *time > kMaxTimeMs || !n || (*n != 1 && *n != 2 && *n != 3)) continue;
+    --refused;
     lists[size_t(*n) - 1].push_back(
-        {engine::platform::utf8Truncate(name->get_ref<const std::string&>(), kMaxNameLength), *time});
+        {engine::platform::utf8Truncate(oneLine(name->get_ref<const std::string&>()), kMaxNameLength), *time});
   }
+  // One line for them all: a hostile reply can hold a thousand.
+  if (refused) engine::log::printf("expoScores: %zu entries of the score list refused", refused);
   for (auto& list : lists)
     std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
   return lists;

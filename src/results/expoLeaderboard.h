@@ -19,11 +19,14 @@
 //
 // The list reply is outside input: a reply with a status outside 200-299,
 // not JSON, not an object or without a "scores" array is a failure (logged
-// "Network error!", nothing drawn). Of the entries, at most kMaxEntries are
-// read; one is skipped unless it is an object with a text "name" and a
-// "score" and a "board" that are finite numbers or texts holding one, the
-// board 1, 2 or 3. Names are drawn as plain text cut to kMaxNameLength
-// characters. A submission answered outside 200-299 is a failure as well.
+// "Network error!", nothing drawn). Bytes that are not UTF-8 are replaced
+// by U+FFFD before it is read, so one such name spoils nothing else. Of the
+// entries, at most kMaxEntries are read; one is skipped unless it is an
+// object with a text "name" and a "score" and a "board" that are finite
+// numbers or texts holding one, the time from kMinTimeMs to kMaxTimeMs and
+// the board 1, 2 or 3; the skipped ones are counted in one log line. Names
+// are drawn as one line (oneLine) cut to kMaxNameLength characters. A
+// submission answered outside 200-299 is a failure as well.
 #pragma once
 #include <array>
 #include <memory>
@@ -46,6 +49,9 @@ namespace expoScores {
 inline constexpr const char* kListPath = "/zelfa/getScores.php";
 inline constexpr size_t kMaxEntries = 1000;
 inline constexpr size_t kMaxNameLength = 20;
+// A run of the trade-show boards takes seconds at the very least, and the
+// board shows minutes in two digits: times outside are no real runs.
+inline constexpr double kMinTimeMs = 1000, kMaxTimeMs = 99 * 60 * 1000 + 59999;
 inline constexpr int kRowsShown = 10;
 inline constexpr float kColumnGap = 175, kTitleSize = 30, kRowSize = 14;
 inline constexpr float kFirstRow = 20, kRowStep = 15, kRowLeft = 60;
@@ -65,6 +71,9 @@ using ScoreLists = std::array<std::vector<Entry>, 3>;
 
 // The lists of a list reply, or nothing when the reply is a failure.
 std::optional<ScoreLists> parse(const engine::net::Event& reply);
+// A name as one line: control characters and line breaks become blanks, a
+// run of blanks one, none at either end.
+std::string oneLine(std::string_view name);
 // The number a "score" or "board" holds: a finite number, or a text holding
 // one; nothing otherwise.
 std::optional<double> numberIn(const nlohmann::json& value);

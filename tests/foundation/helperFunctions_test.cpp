@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -179,6 +180,10 @@ TEST(HelperFunctions, LoadTableReadsResourcesAndReportsMissingFiles) {
   EXPECT_TRUE(engine::log::contains("backgrounds/background9.json\tfile not found"));
   EXPECT_FALSE(loadTable("broken.json"));
   EXPECT_FALSE(loadTable("../escape.json"));  // never outside the resource folder
+  // A pipe in a shape's or level text's place is refused, not waited on.
+  ASSERT_EQ(::mkfifo((dir / "shape.json").c_str(), 0644), 0);
+  EXPECT_FALSE(loadTable("shape.json"));
+  EXPECT_TRUE(engine::log::contains("shape.json\tnot a regular file"));
 
   engine::storage::setResourceDirectory(before);
   fs::remove_all(dir);

@@ -25,12 +25,10 @@ const std::regex kWriter(
 
 // Files allowed to write some other way, and why.
 const std::map<std::string, std::string> kAllowed = {
-    {"engine/storage/files.cpp", "the atomic writer itself"},
-    {"engine/net/curl_backend.cpp",
-     "streams a download into its .part file, which net/http.cpp renames into place after an fsync "
-     "(the same protocol, for files too large to hold in memory)"},
-    {"engine/platform/services.cpp",
-     "the desktop analytics log only ever appends a line: a crash can cut its last line, never an earlier one"},
+    {"engine/storage/files.cpp",
+     "the atomic writer itself; also the temporary file a download streams into (net/http.cpp renames it into "
+     "place after an fsync: the same protocol, for files too large to hold in memory) and the append of the "
+     "desktop analytics log (a crash can cut its last line, never an earlier one)"},
     {"engine/platform/clip_writer.cpp", "encodes video clips for the tests and tools, never the player's data"},
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/app/scenes.h"
+#include "engine/core/clock.h"
 #include "engine/net/fake.h"
 #include "engine/net/http.h"
 #include "engine/storage/files.h"
@@ -260,17 +261,43 @@ TEST(LevelIds, AreBoundedByAFixedCeilingAndByTheRowsOfTheText) {
 
 TEST_F(LoadingTest, AServerThatTricklesItsAnswerGivesWayToTheBuiltInTextsInTime) {
   useServer();
-  levelServer::totalLimitMs = 3000;
+  // Five minutes, far more real time than the test itself takes.
+  levelServer::totalLimitMs = 300000;
   fake->respond(url(levelServer::kWorldPath), {.body = worldText("server "), .delayPolls = 1000000});
   engine::scenes::define("splash", engine::scenes::Handlers{});
   engine::scenes::gotoScene("getWorldData");
-  harness.runFor(2900);
+  // The limit is real time: frames for longer than the limit, run headless,
+  // take next to no real time at all.
+  harness.runFor(400000);
   EXPECT_EQ(engine::scenes::currentName(), "getWorldData") << "still waiting within the limit";
-  harness.runFor(600);
+  engine::clock::skipWallTime(200000);
+  harness.step(2);
+  EXPECT_EQ(engine::scenes::currentName(), "getWorldData") << "still waiting within the limit";
+  engine::clock::skipWallTime(100000);
+  harness.step(2);
   EXPECT_EQ(engine::scenes::currentName(), "splash");
-  EXPECT_TRUE(harness.logContains("no usable World text within 3 s"));
+  EXPECT_TRUE(harness.logContains("no usable World text within 300 s"));
   EXPECT_EQ(fake->cancelled().size(), 1u) << "the trickle is cut off";
   EXPECT_EQ(gameVars.worldRunData[1][1].name, "built-in 1");
+}
+
+TEST_F(LoadingTest, AHeadlessRunWaitsForASlowServerAsLongAsTheLimitInRealTime) {
+  useServer();
+  // Each text comes after 20 s of frames, far past the 15 s limit on the
+  // virtual clock, but at once in real time.
+  const int late = 20 * 60;
+  fake->respond(url(levelServer::kWorldPath), {.body = worldText("server "), .delayPolls = late});
+  fake->respond(url(levelServer::kLevelPath), {.body = levelText(3.2), .delayPolls = late});
+  fake->respond(url(levelServer::kRunPath), {.body = runText("server"), .delayPolls = late});
+  engine::scenes::define("splash", engine::scenes::Handlers{});
+  engine::scenes::gotoScene("getWorldData");
+  harness.runFor(3 * 21000);
+  EXPECT_EQ(engine::scenes::currentName(), "splash");
+  EXPECT_FALSE(harness.logContains("Network error!"));
+  EXPECT_EQ(gameVars.worldRunData[1][1].name, "server 1");
+  EXPECT_EQ(gameVars.levelData[3].time, "3.2");
+  EXPECT_EQ(gameVars.runData[1].data->name, "server");
+  EXPECT_TRUE(fake->cancelled().empty());
 }
 
 TEST_F(LoadingTest, ServerTextsAreCheckedBeforeUse) {

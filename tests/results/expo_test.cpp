@@ -276,6 +276,19 @@ std::vector<ListCase> listCases() {
                             entry("\"half\"", "1000", "1.5"), R"("loose")", R"({"score":1,"board":1})",
                             entry("\"" + big + "\"", "3000", "2"), entry("\"ok\"", "2000", "1")})),
                    Rows{std::vector<std::string>{"00:02:00    ok"}, {"00:03:00    " + std::string(20, 'n')}, {}}});
+  // Each name stays one line of the board, bytes that are not UTF-8 spoil
+  // only their own name, and no time a run cannot take is drawn (or sorted
+  // first).
+  cases.push_back({"hostile names and times",
+                   ok(list({entry(R"("  a\nb\r\n\tc\u0007\u0085\u2028d \n")", "2000", "1"),
+                            entry("\"x\xff\xfe\xc0\xafy\"", "3000", "1"), entry("\"neg\"", "-5000", "1"),
+                            entry("\"zero\"", "0", "1"), entry("\"quick\"", "\"999\"", "1"),
+                            entry("\"huge\"", "1e300", "2"), entry("\"week\"", "604800000", "3"),
+                            entry("\"slow\"", "5999999", "3")})),
+                   Rows{std::vector<std::string>{"00:02:00    a b c d",
+                                                 "00:03:00    x\uFFFD\uFFFD\uFFFD\uFFFDy"},
+                        {},
+                        {"99:59:99    slow"}}});
   return cases;
 }
 

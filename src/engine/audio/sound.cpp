@@ -6,10 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
+#include "engine/storage/files.h"
 
 namespace engine::audio {
 namespace {
@@ -213,16 +212,13 @@ std::shared_ptr<SoundData> decodeBytes(std::vector<uint8_t> bytes, const std::st
 
 std::shared_ptr<SoundData> decodeFile(const std::string& path, bool stream, std::vector<std::string>& lines) {
   Notes note{lines};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    note.say("audio: cannot open %s", path.c_str());
+  std::string error;
+  auto text = storage::readFile(path, &error);
+  if (!text) {
+    note.say("audio: cannot open %s: %s", path.c_str(), error.c_str());
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    note.say("audio: cannot read %s", path.c_str());
-    return nullptr;
-  }
+  std::vector<uint8_t> bytes(text->begin(), text->end());
   return decodeBytes(std::move(bytes), path, stream, lines);
 }
 

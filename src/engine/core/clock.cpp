@@ -10,6 +10,8 @@ double g_virtualMs = 0;
 bool g_stamped = false;
 double g_frameMs = 0;
 Steady::time_point g_start = Steady::now();
+const Steady::time_point g_programStart = Steady::now();
+double g_wallSkipMs = 0;
 // A fixed epoch for virtual runs: 2026-01-01 00:00:00 UTC.
 constexpr int64_t kVirtualEpoch = 1767225600;
 }  // namespace
@@ -17,6 +19,14 @@ constexpr int64_t kVirtualEpoch = 1767225600;
 double now() {
   if (g_virtual) return g_virtualMs;
   return std::chrono::duration<double, std::milli>(Steady::now() - g_start).count();
+}
+
+double wallNow() {
+  return std::chrono::duration<double, std::milli>(Steady::now() - g_programStart).count() + g_wallSkipMs;
+}
+
+void skipWallTime(double ms) {
+  if (ms > 0) g_wallSkipMs += ms;
 }
 
 int64_t epochSeconds() {
@@ -33,6 +43,7 @@ void advance(double ms) {
 }
 void reset() {
   g_virtualMs = 0;
+  g_wallSkipMs = 0;
   g_start = Steady::now();
   g_stamped = false;
 }

@@ -9,6 +9,12 @@ namespace engine::clock {
 
 // Milliseconds since the program (or the last reset) started.
 double now();
+// Milliseconds of real time since the program started, in every mode. For
+// limits that guard against the world outside (network time-outs): a server
+// answers in real time, however fast a headless run moves its frames.
+double wallNow();
+// Tests: as if `ms` of real time had passed (reset() forgets it).
+void skipWallTime(double ms);
 // Seconds since the epoch (wall clock; in virtual mode a fixed start plus the
 // virtual time, so share file names are reproducible in tests).
 int64_t epochSeconds();

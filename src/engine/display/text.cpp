@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -13,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/display/texture.h"
+#include "engine/storage/files.h"
 
 namespace engine::display {
 
@@ -87,10 +87,7 @@ std::map<std::string, std::string, std::less<>>& registered() {
   return r;
 }
 
-bool exists(const std::string& p) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(p, ec);
-}
+bool exists(const std::string& p) { return storage::isRegularFile(p); }
 
 bool looksLikeFile(std::string_view n) {
   auto ends = [&](std::string_view e) {
@@ -167,8 +164,13 @@ struct FontCache {
   TTF_Font* get(int id, int px) {
     auto key = std::make_pair(id, px);
     if (auto it = open.find(key); it != open.end()) return it->second;
-    TTF_Font* f = ttfReady() ? TTF_OpenFont(files[static_cast<size_t>(id)].c_str(), px) : nullptr;
-    if (!f) sayOnce("display: cannot open font " + files[static_cast<size_t>(id)] + ": " + TTF_GetError());
+    const std::string& path = files[static_cast<size_t>(id)];
+    // Opened by the checked descriptor: a pipe swapped in under the font's
+    // name after fontFile() looked would hang the font loader.
+    std::string why;
+    auto file = storage::openRegularFile(path, &why);
+    TTF_Font* f = file && ttfReady() ? TTF_OpenFont(file->name().c_str(), px) : nullptr;
+    if (!f) sayOnce("display: cannot open font " + path + ": " + (file ? std::string(TTF_GetError()) : why));
     open[key] = f;
     return f;
   }

@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/display/gl_internal.h"
+#include "engine/storage/files.h"
 
 namespace engine::display {
 namespace {
@@ -109,15 +110,33 @@ ImageVariant pickImageVariant(std::string_view path, float contentScale) {
 
 namespace {
 
+// The decoded image, or nullptr with `error` set. The bytes come through the
+// storage reader, so a pipe or a device under an image's name is refused
+// instead of hanging the decoder. Logs nothing (any thread may run it).
+SDL_Surface* loadSurface(const std::string& resolved, std::string& error) {
+  std::string why;
+  auto bytes = storage::readFile(resolved, &why);
+  if (!bytes) {
+    error = "display: cannot load image \"" + resolved + "\": " + why;
+    return nullptr;
+  }
+  // The name's extension is the decoder's hint, as IMG_Load() takes it.
+  const size_t dot = resolved.find_last_of('.'), slash = resolved.find_last_of('/');
+  const std::string ext = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                              ? resolved.substr(dot + 1)
+                              : std::string();
+  SDL_Surface* s = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1,
+                                    ext.empty() ? nullptr : ext.c_str());
+  if (!s) error = "display: cannot load image \"" + resolved + "\": " + IMG_GetError();
+  return s;
+}
+
 // Decodes into premultiplied RGBA8 rows, top row first, straight from the
 // decoder's surface (no straight-alpha copy in between). Logs nothing, so any
 // thread may run it once imgReady() has been asked on the game thread.
 bool decodePremultiplied(const std::string& resolved, int& w, int& h, std::vector<uint8_t>& out, std::string& error) {
-  SDL_Surface* s = IMG_Load(resolved.c_str());
-  if (!s) {
-    error = "display: cannot load image \"" + resolved + "\": " + IMG_GetError();
-    return false;
-  }
+  SDL_Surface* s = loadSurface(resolved, error);
+  if (!s) return false;
   SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
   if (!c) {
     error = "display: cannot convert image \"" + resolved + "\": " + SDL_GetError();
@@ -141,9 +160,10 @@ bool decodePremultiplied(const std::string& resolved, int& w, int& h, std::vecto
 
 bool decodeImageFile(const std::string& resolved, int& w, int& h, std::vector<uint8_t>& rgba) {
   if (!imgReady()) return false;
-  SDL_Surface* s = IMG_Load(resolved.c_str());
+  std::string error;
+  SDL_Surface* s = loadSurface(resolved, error);
   if (!s) {
-    log::printf("display: cannot load image \"%s\": %s", resolved.c_str(), IMG_GetError());
+    log::print(error);
     return false;
   }
   SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);

@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/net/backend.h"
+#include "engine/storage/files.h"
 
 namespace engine::net {
 namespace {
@@ -130,10 +131,15 @@ class CurlBackend final : public Backend {
     }
 
     if (!t.writePath.empty()) {
-      a->file = std::fopen(t.writePath.c_str(), "wb");
+      // A new file of our own: a pipe or a link planted under the name is
+      // neither waited on nor written through.
+      std::string why;
+      const int fd = storage::createTemporaryFile(t.writePath, &why);
+      a->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
       if (!a->file) {
+        if (fd >= 0) ::close(fd);
         curl_easy_cleanup(e);
-        return fail(t.id, "cannot write " + t.writePath);
+        return fail(t.id, "cannot write " + t.writePath + (why.empty() ? "" : ": " + why));
       }
       curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeToFile);
     } else {

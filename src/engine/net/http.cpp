@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 
+#include "engine/core/clock.h"
 #include "engine/core/frame.h"
 #include "engine/core/log.h"
 #include "engine/net/backend.h"
@@ -18,6 +20,7 @@ struct Pending {
   Callback callback;
   std::optional<std::weak_ptr<void>> owner;
   std::string partPath;  // downloads only
+  double deadlineMs = 0;  // on clock::wallNow(); 0: none
 };
 
 std::shared_ptr<Backend> g_backend;
@@ -50,6 +53,32 @@ struct EarlyFailure {
   std::string error;
 };
 std::vector<EarlyFailure> g_earlyFailures;
+
+// Ends every request past its time-out, whatever the back-end says: the
+// engine keeps the limit itself, so it holds for any back-end.
+void endLateRequests() {
+  const double now = clock::wallNow();
+  std::vector<RequestId> late;
+  for (const auto& [id, p] : g_pending)
+    if (p.deadlineMs > 0 && now >= p.deadlineMs) late.push_back(id);
+  for (RequestId id : late) {
+    // An earlier callback may have ended or cancelled it.
+    auto it = g_pending.find(id);
+    if (it == g_pending.end()) continue;
+    Pending p = std::move(it->second);
+    g_pending.erase(it);
+    if (g_backend) g_backend->cancel(id);
+    dropPartFile(p.partPath);
+    Event ev;
+    ev.id = id;
+    ev.url = p.request.url;
+    ev.isError = true;
+    char text[64];
+    std::snprintf(text, sizeof text, "timed out after %.0f ms", p.request.timeoutMs);
+    ev.error = text;
+    deliver(p, ev);
+  }
+}
 
 }  // namespace
 
@@ -92,6 +121,9 @@ RequestId send(Request request, Callback callback, std::optional<std::weak_ptr<v
     t.writePath = p.partPath;
   }
   t.request = request;
+  // Real time in every mode: a headless run's virtual clock would cut off a
+  // working server after a fraction of a second.
+  if (request.timeoutMs > 0) p.deadlineMs = clock::wallNow() + request.timeoutMs;
   p.request = std::move(request);
   g_pending.emplace(id, std::move(p));
   if (!refusal.empty()) {
@@ -217,6 +249,7 @@ void poll() {
     }
     deliver(p, ev);
   }
+  endLateRequests();
   g_polling = false;
 }
 

@@ -71,8 +71,10 @@ struct Request {
   std::string body{}; // ...or this raw body when there is no form
   std::string downloadPath{};  // non-empty: write the answer to this file
   bool progress = false;     // began/progress events (downloads: always)
-  // Whole transfer; 0 means none. Downloads default to none and are ended by
-  // a stall of 30 s instead.
+  // Whole transfer, in real time in every mode (clock::wallNow(), never the
+  // virtual clock of a headless run): past it the request ends with an
+  // error whatever the back-end does. 0 means none. Downloads default to
+  // none and are ended by a stall of 30 s instead.
   double timeoutMs = 30000;
 };
 

@@ -1,13 +1,13 @@
 #include "engine/platform/services.h"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/platform/internal.h"
 #include "engine/platform/platform.h"
+#include "engine/storage/files.h"
 
 namespace engine::platform {
 namespace {
@@ -95,21 +95,22 @@ void DesktopAnalytics::logEvent(const AnalyticsEvent& event) {
   auto path = file();
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::app);
-  if (!out) {
-    // Said once: a read-only documents folder would otherwise log every event.
-    if (!warned_) log::printf("platform: analytics log %s cannot be written", path.string().c_str());
-    warned_ = true;
-    return;
-  }
-  out << clock::epochSeconds() << '\t' << oneLine(event.category) << '\t' << oneLine(event.action) << '\t'
-      << oneLine(event.label);
+  std::string line = std::to_string(clock::epochSeconds()) + '\t' + oneLine(event.category) + '\t' +
+                     oneLine(event.action) + '\t' + oneLine(event.label);
   if (event.value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", *event.value);
-    out << '\t' << buf;
+    line += '\t';
+    line += buf;
   }
-  out << '\n';
+  line += '\n';
+  // Through the storage layer: a pipe put in the log's place is refused, not waited on.
+  std::string error;
+  if (!storage::appendFile(path.string(), line, &error)) {
+    // Said once: a read-only documents folder would otherwise log every event.
+    if (!warned_) log::printf("platform: analytics log %s cannot be written: %s", path.string().c_str(), error.c_str());
+    warned_ = true;
+  }
 }
 
 // ---- adverts: absent --------------------------------------------------------

@@ -7,10 +7,13 @@
 //                                                 then the link (when given)
 //
 // <name> is the request's name, or the clock's epoch seconds when it has
-// none (so a virtual-clock test gets the same folder every run). A second
-// share under the same name replaces the first, as the game's share image
-// file names do. Completion is reported on the next frame, never inside
-// share().
+// none (so a virtual-clock test gets the same folder every run). Each share
+// makes a new folder and writes only into it: a second share under the same
+// name goes to <name>-2 (then -3...), and nothing already in shared/ is
+// removed or written over. shared/ itself must be a real folder: a link in
+// its place (or anything else) refuses the share, so nothing is written
+// outside the documents folder. A share that fails half-way removes what
+// it wrote. Completion is reported on the next frame, never inside share().
 #pragma once
 #include <filesystem>
 #include <functional>
@@ -50,7 +53,12 @@ class FolderShareSink : public ShareSink {
   explicit FolderShareSink(std::filesystem::path documents = {});
   bool isAvailable() const override { return true; }
   bool share(const ShareRequest& request, ShareCallback done) override;
+  // <documents>/shared
+  std::filesystem::path sharedFolder() const;
+  // The folder a share goes to while that name is free.
   std::filesystem::path folderFor(const ShareRequest& request) const;
+  // Shares under one name before the sink refuses another.
+  static constexpr int kMaxSameName = 1000;
 
  private:
   std::filesystem::path documents_;

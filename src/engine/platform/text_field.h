@@ -100,5 +100,9 @@ TextFieldPtr focusedTextField();
 size_t utf8Length(std::string_view s);
 std::string utf8DropLast(std::string_view s);
 std::string utf8Truncate(std::string_view s, size_t n);
+// s with every byte that does not belong to a well-formed UTF-8 sequence
+// (stray continuation bytes, cut or overlong sequences, surrogates, code
+// points past U+10FFFF) replaced by U+FFFD: outside text made safe to read.
+std::string utf8Repaired(std::string_view s);
 
 }  // namespace engine::platform

@@ -11,6 +11,7 @@ extern "C" {
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/storage/files.h"
 
 namespace engine::platform {
 namespace {
@@ -53,11 +54,18 @@ struct Opened {
   int stream = -1;
 };
 
-// Opens the container and finds the video stream; logs why not.
+// Opens the container and finds the video stream; logs why not. Only a
+// regular file is handed to FFmpeg: its open waits forever on a named pipe.
 bool openContainer(const std::filesystem::path& path, Opened& out) {
   quietFfmpeg();
   std::string p = path.string();
-  int rc = avformat_open_input(&out.fmt, p.c_str(), nullptr, nullptr);
+  std::string why;
+  auto file = storage::openRegularFile(p, &why);
+  if (!file) {
+    log::printf("video: cannot open %s: %s", p.c_str(), why.c_str());
+    return false;
+  }
+  int rc = avformat_open_input(&out.fmt, file->name().c_str(), nullptr, nullptr);
   if (rc < 0) {
     log::printf("video: cannot open %s: %s", p.c_str(), avError(rc).c_str());
     return false;

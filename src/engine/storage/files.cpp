@@ -25,6 +25,8 @@ std::string g_resourceOverride;
 std::string g_documentsOverride;
 long g_failWritesAfter = -1;
 bool g_failRenames = false;
+// Every fsync that makes a save durable goes through here (a test watches it).
+testing::SyncCall g_sync = &::fsync;
 
 std::string reason(int err) { return std::strerror(err); }
 
@@ -92,7 +94,7 @@ bool writeAll(int fd, std::string_view data, int* err) {
 void syncFolder(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  g_sync(fd);
   ::close(fd);
 }
 
@@ -171,42 +173,66 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string* error, size_t maxBytes) {
+RegularFile::~RegularFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    size_ = other.size_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+std::string RegularFile::name() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
+std::optional<RegularFile> openRegularFile(const std::string& path, std::string* error) {
   // O_NONBLOCK: opening a named pipe must not wait for a writer; the type
   // check below refuses it before any read.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  RegularFile file;
+  file.fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file.fd_ < 0) {
     setError(error, reason(errno));
     return std::nullopt;
   }
-  std::string out;
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    setError(error, reason(err));
+  if (::fstat(file.fd_, &st) != 0) {
+    setError(error, reason(errno));
     return std::nullopt;
   }
   if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
     setError(error, S_ISDIR(st.st_mode) ? reason(EISDIR) : std::string("not a regular file"));
     return std::nullopt;
   }
+  // Reads of a regular file never wait anyway; blocking mode is what the
+  // libraries that read through the descriptor expect.
+  ::fcntl(file.fd_, F_SETFL, ::fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK);
+  file.size_ = static_cast<long long>(st.st_size);
+  return file;
+}
+
+std::optional<std::string> readFile(const std::string& path, std::string* error, size_t maxBytes) {
+  auto file = openRegularFile(path, error);
+  if (!file) return std::nullopt;
   auto tooLarge = [&] {
-    ::close(fd);
     setError(error, "larger than " + std::to_string(maxBytes) + " bytes");
     return std::nullopt;
   };
-  if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) return tooLarge();
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  const long long size = file->size();
+  if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) return tooLarge();
+  std::string out;
+  if (size > 0) out.reserve(static_cast<size_t>(size));
   char buf[64 * 1024];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(file->fd(), buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      setError(error, reason(err));
+      setError(error, reason(errno));
       return std::nullopt;
     }
     if (n == 0) break;
@@ -214,7 +240,6 @@ std::optional<std::string> readFile(const std::string& path, std::string* error,
     if (out.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return out;
 }
 
@@ -226,19 +251,11 @@ bool writeFile(const std::string& path, std::string_view data, std::string* erro
     return false;
   }
   const std::string tmp = tempPathFor(path);
-  // A temporary file left by a save that died half-way was never the real
-  // file: it goes (a link under that name goes as a link, its target is not
-  // touched). Then a new file only: O_EXCL fails on anything put back in
-  // between, and O_NOFOLLOW on a link.
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    setError(error, reason(errno));
-    return false;
-  }
+  int fd = createTemporaryFile(tmp, error);
+  if (fd < 0) return false;
   int err = 0;
   bool ok = writeAll(fd, data, &err);
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && g_sync(fd) != 0) {
     err = errno;
     ok = false;
   }
@@ -257,6 +274,42 @@ bool writeFile(const std::string& path, std::string_view data, std::string* erro
   }
   syncFolder(dir);
   return true;
+}
+
+int createTemporaryFile(const std::string& path, std::string* error) {
+  // A temporary file left by a save that died half-way was never the real
+  // file: it goes. Then a new file only: O_EXCL fails on anything put back
+  // in between, and O_NOFOLLOW on a link.
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) setError(error, reason(errno));
+  return fd;
+}
+
+bool appendFile(const std::string& path, std::string_view data, std::string* error) {
+  // O_NONBLOCK: a pipe with no reader fails at once instead of waiting for
+  // one. O_NOFOLLOW: a link in the file's place is not appended through.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    setError(error, reason(errno));
+    return false;
+  }
+  struct stat st;
+  int err = 0;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (!ok) err = errno;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    setError(error, "not a regular file");
+    return false;
+  }
+  if (ok) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ok = writeAll(fd, data, &err);
+  }
+  ::close(fd);
+  if (!ok) setError(error, reason(err));
+  return ok;
 }
 
 bool removeFile(const std::string& path, std::string* error) {
@@ -283,6 +336,7 @@ std::string tempPathFor(const std::string& path) { return path + ".tmp"; }
 namespace testing {
 void failWritesAfter(long bytes) { g_failWritesAfter = bytes < 0 ? -1 : bytes; }
 void failRenames(bool on) { g_failRenames = on; }
+void setSyncCall(SyncCall call) { g_sync = call ? call : &::fsync; }
 }  // namespace testing
 
 }  // namespace engine::storage

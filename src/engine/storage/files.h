@@ -57,9 +57,39 @@ bool isDirectory(const std::string& path);
 // Creates the folder and every missing parent; true if it exists afterwards.
 bool makeDirectories(const std::string& dir, std::string* error = nullptr);
 
-// Reads a regular file whole. Anything else in its place (a folder, a named
-// pipe, a device) is refused without waiting on it, and so is a file larger
-// than maxBytes: the player's folder can hold anything.
+// A file opened for reading once it is known to be a regular file (links
+// followed). A named pipe, a device or a folder in its place is refused at
+// once, never waited on: opening a pipe blocks until a writer comes, and a
+// library handed one by name (the video reader, the font loader) would hang
+// the game inside its open. Every file the game reads from its folders goes
+// through here, directly or through readFile(); the callers log the refusal.
+class RegularFile {
+ public:
+  RegularFile() = default;
+  ~RegularFile();
+  RegularFile(RegularFile&& other) noexcept;
+  RegularFile& operator=(RegularFile&& other) noexcept;
+  RegularFile(const RegularFile&) = delete;
+  RegularFile& operator=(const RegularFile&) = delete;
+
+  int fd() const { return fd_; }
+  long long size() const { return size_; }
+  // A name under which a library that opens files by name reaches this very
+  // file ("/proc/self/fd/<n>"), whatever is put under the original path
+  // after the check. Valid while this object lives.
+  std::string name() const;
+
+ private:
+  friend std::optional<RegularFile> openRegularFile(const std::string& path, std::string* error);
+  int fd_ = -1;
+  long long size_ = 0;
+};
+// The file, or nothing with `error` saying why ("not a regular file", or the
+// system's reason).
+std::optional<RegularFile> openRegularFile(const std::string& path, std::string* error = nullptr);
+
+// Reads a regular file whole (through openRegularFile()). A file larger than
+// maxBytes is refused as well: the player's folder can hold anything.
 inline constexpr size_t kNoSizeLimit = static_cast<size_t>(-1);
 std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
                                     size_t maxBytes = kNoSizeLimit);
@@ -67,6 +97,15 @@ std::optional<std::string> readFile(const std::string& path, std::string* error 
 bool isRegularFile(const std::string& path);
 // Atomic replace of `path` (see above); creates missing parent folders.
 bool writeFile(const std::string& path, std::string_view data, std::string* error = nullptr);
+// A temporary file of the game's own (a save's, a download's), opened for
+// writing as a new file: whatever stands under the name goes first (a link
+// as a link, its target untouched), and then only a new file is made, so
+// nothing planted there (a link, a pipe) is written through or waited on.
+// The descriptor, or -1 with `error` set.
+int createTemporaryFile(const std::string& path, std::string* error = nullptr);
+// Appends to a regular file, made when missing. A pipe or a device under the
+// name is refused at once, never waited on, and a link is not followed.
+bool appendFile(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool removeFile(const std::string& path, std::string* error = nullptr);
 bool renameFile(const std::string& from, const std::string& to, std::string* error = nullptr);
 // The temporary name writeFile() uses for `path`.
@@ -80,6 +119,11 @@ void failWritesAfter(long bytes);
 // Makes every following renameFile() fail (a folder that refuses changes);
 // false switches it off.
 void failRenames(bool on);
+// The fsync that writeFile() and renameFile() make durable with: of the
+// written file before the rename, of its folder after it. A test puts its
+// own in to see both happen, in that order; nullptr puts fsync back.
+using SyncCall = int (*)(int fd);
+void setSyncCall(SyncCall call);
 }  // namespace testing
 
 }  // namespace engine::storage

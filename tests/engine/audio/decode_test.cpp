@@ -1,5 +1,7 @@
 // Loading WAV and Ogg Vorbis, streaming, and files that are not there or
 // not sound.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -196,6 +198,7 @@ struct BadFile {
   const char* name;
   std::vector<uint8_t> bytes;  // empty: the file is not created
   const char* logged;
+  bool pipe = false;  // a named pipe in the file's place
 };
 void PrintTo(const BadFile& k, std::ostream* os) { *os << k.name; }
 
@@ -206,6 +209,9 @@ TEST_P(BadFiles, LogOneLineAndGiveAnEmptyHandle) {
   TempDir dir;
   std::string path = dir.file("sound.ogg");
   if (!GetParam().bytes.empty()) writeBytes(path, GetParam().bytes);
+  if (GetParam().pipe) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  }
   for (bool stream : {false, true}) {
     log::clear();
     Sound s = stream ? audio::loadStream(path) : audio::loadSound(path);
@@ -232,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFile{"missing", {}, "cannot open"},
                       BadFile{"notSound", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "cannot decode"},
                       BadFile{"brokenWav", {'R', 'I', 'F', 'F', 1, 0, 0, 0, 'W', 'A', 'V', 'E', 'x'}, "cannot decode"},
-                      BadFile{"truncatedOgg", truncatedOgg(), "cannot decode"}),
+                      BadFile{"truncatedOgg", truncatedOgg(), "cannot decode"},
+                      // Read as it stands, a pipe would hold the loader until a writer came.
+                      BadFile{"pipe", {}, "not a regular file", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

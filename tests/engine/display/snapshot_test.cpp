@@ -1,4 +1,7 @@
 // Snapshots, captures and saved pictures.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "gl_fixture.h"
@@ -127,6 +130,30 @@ TEST_F(GlTest, CapturedGroupIsUsableAsAnImage) {
   Pixels p = frame();
   EXPECT_RGBA(p.at(200, 300), 255, 0, 255, 255);
   EXPECT_RGBA(p.at(50, 50), 0, 0, 0, 255);
+}
+
+TEST_F(GlTest, OnlyRegularFilesAreDecodedAsPictures) {
+  const std::string png = tempFile("real.png"), link = tempFile("link.png"), pipe = tempFile("pipe.png"),
+                    folder = tempFile("folder.png");
+  Pixels red{2, 2, std::vector<uint8_t>(16, 255)};
+  ASSERT_TRUE(savePng(red, png));
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(png, link);
+  ::unlink(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(loadPixels(link).width, 2) << "a link to a picture is followed";
+  EXPECT_TRUE(Texture::load(link));
+  // The image decoder would wait on the pipe for a writer for ever.
+  for (const auto& p : {pipe, folder}) {
+    engine::log::clear();
+    EXPECT_TRUE(loadPixels(p).empty()) << p;
+    EXPECT_FALSE(Texture::load(p)) << p;
+    EXPECT_EQ(engine::log::count("cannot load image \"" + p + "\""), 2) << p;
+  }
+  EXPECT_TRUE(engine::log::contains("Is a directory"));
+  for (const auto& p : {png, link, pipe}) ::unlink(p.c_str());
+  std::filesystem::remove(folder);
 }
 
 TEST_F(Headless, WithoutGlPicturesAreRefusedNotCrashed) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/clock.h"
 #include "engine/core/frame.h"
 #include "engine/core/log.h"
 #include "engine/net/fake.h"
@@ -201,6 +202,34 @@ TEST_F(NetFake, CancelledRequestsAreSilentAndLeaveNoPartFile) {
   EXPECT_TRUE(events.empty());
   EXPECT_FALSE(storage::exists(dir + "/d.bin"));
   EXPECT_FALSE(storage::exists(dir + "/d.bin.part"));
+}
+
+TEST_F(NetFake, TimeOutsRunOnRealTimeWhateverTheVirtualClockDoes) {
+  fake->respondToOthers({.status = 200, .body = "late", .delayPolls = 1000000});
+  clock::setVirtual(true);
+  net::RequestId get = net::get("http://a.test/slow", record(), {.timeoutMs = 60000});
+  net::RequestId file = net::download("http://a.test/big", dir + "/big.bin", record(), {.timeoutMs = 60000});
+  net::RequestId endless = net::download("http://a.test/endless", dir + "/endless.bin", record());
+  // A minute of headless frames in no real time at all.
+  for (int i = 0; i < 3600; ++i) {
+    clock::advance(1000.0 / 60);
+    frames();
+  }
+  EXPECT_TRUE(ended().empty());
+  clock::skipWallTime(60001);
+  frames();
+  const auto done = ended();
+  ASSERT_EQ(done.size(), 2u);
+  for (const auto& e : done) {
+    EXPECT_TRUE(e.id == get || e.id == file);
+    EXPECT_TRUE(e.isError);
+    EXPECT_EQ(e.error, "timed out after 60000 ms");
+  }
+  EXPECT_EQ(fake->cancelled(), (std::vector<net::RequestId>{get, file})) << "the back-end stops them";
+  EXPECT_EQ(net::pendingCount(), 1) << "a download without a time-out goes on";
+  EXPECT_TRUE(net::cancel(endless));
+  clock::setVirtual(false);
+  clock::reset();
 }
 
 TEST_F(NetFake, CallbacksMayCancelAndSendDuringDelivery) {

@@ -1,6 +1,8 @@
 #include "engine/platform/fakes.h"
 #include "engine/platform/services.h"
 
+#include <sys/stat.h>
+
 #include "fixture.h"
 
 namespace platformtest {
@@ -93,10 +95,16 @@ TEST_F(ServicesTest, EventsGoOnlyWhereTheActiveAnalyticsSends) {
 
 TEST_F(ServicesTest, AnUnwritableAnalyticsLogIsSaidOnceAndNeverThrows) {
   writeAll(dir / "file", "x");
-  platform::DesktopAnalytics a(dir / "file" / "analytics.log");  // a file where a folder should be
-  a.logEvent({"event", "a", "", std::nullopt});
-  a.logEvent({"event", "b", "", std::nullopt});
-  EXPECT_EQ(log::count("cannot be written"), 1);
+  // A file where a folder should be, and a pipe in the log's place (opening
+  // it for writing would wait for a reader for ever).
+  ASSERT_EQ(::mkfifo((dir / "pipe.log").c_str(), 0644), 0);
+  for (fs::path where : {dir / "file" / "analytics.log", dir / "pipe.log"}) {
+    log::clear();
+    platform::DesktopAnalytics a(where);
+    a.logEvent({"event", "a", "", std::nullopt});
+    a.logEvent({"event", "b", "", std::nullopt});
+    EXPECT_EQ(log::count("cannot be written"), 1) << where;
+  }
 }
 
 TEST_F(ServicesTest, RecordingGameNetworkKeepsEveryCallAndAnswersAsConfigured) {

@@ -1,5 +1,9 @@
 #include "engine/platform/share.h"
 
+#include <iterator>
+
+#include "engine/storage/files.h"
+
 #include "fixture.h"
 
 namespace platformtest {
@@ -37,16 +41,75 @@ TEST_F(ShareTest, FolderSinkWritesTheImageAndTheTextWithTheLinkAndReportsOnTheNe
   EXPECT_EQ(results[0].folder, folder);
 }
 
-TEST_F(ShareTest, AShareWithoutANameIsFiledUnderTheClocksSecondsAndReplacesTheEarlierOne) {
+TEST_F(ShareTest, AShareWithoutANameIsFiledUnderTheClocksSecondsAndASecondOneGetsAFolderOfItsOwn) {
   clock::advance(5000);  // the virtual epoch starts at 1767225600
   fs::path first = makeImage("a.png", "first");
   platform::share({first, "one", "", ""}, record());
   fs::path second = makeImage("b.png", "second");
   platform::share({second, "two", "", ""}, record());
   fs::path folder = dir / "documents" / "shared" / "1767225605";
-  EXPECT_FALSE(fs::exists(folder / "a.png")) << "the older share's picture lingers";
-  EXPECT_EQ(readAll(folder / "b.png"), "second");
-  EXPECT_EQ(readAll(folder / "message.txt"), "two\n");
+  EXPECT_EQ(readAll(folder / "a.png"), "first") << "an earlier share is never deleted";
+  EXPECT_EQ(readAll(folder / "message.txt"), "one\n");
+  EXPECT_EQ(readAll(folder.string() + "-2/b.png"), "second");
+  EXPECT_EQ(readAll(folder.string() + "-2/message.txt"), "two\n");
+  step();
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[1].folder, folder.string() + "-2");
+}
+
+TEST_F(ShareTest, NothingOutsideTheGamesOwnShareFolderIsWrittenOrRemoved) {
+  // A folder of the player's, with a file that must survive every share.
+  const fs::path outside = dir / "outside";
+  fs::create_directories(outside / "run-result");
+  writeAll(outside / "run-result" / "keep.txt", "mine");
+  fs::path image = makeImage("pic.png", "picture");
+  const fs::path docs = dir / "documents", shared = docs / "shared";
+  fs::create_directories(docs);
+
+  // shared/ itself a link to the player's folder: refused, nothing written.
+  fs::create_directory_symlink(outside, shared);
+  EXPECT_FALSE(platform::share({image, "text", "", "run-result"}, record()));
+  step();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0].completed);
+  EXPECT_TRUE(log::contains("is a link"));
+
+  // shared/ a file: refused too.
+  fs::remove(shared);
+  writeAll(shared, "a file");
+  EXPECT_FALSE(platform::share({image, "text", "", "run-result"}, record()));
+  EXPECT_TRUE(log::contains("is not a folder"));
+
+  // A real shared/ holding a link and a folder of the player's under the
+  // names a share wants: both are stepped over, never written into.
+  fs::remove(shared);
+  fs::create_directories(shared / "mine");
+  writeAll(shared / "mine" / "keep.txt", "mine too");
+  fs::create_directory_symlink(outside / "run-result", shared / "run-result");
+  EXPECT_TRUE(platform::share({image, "text", "", "run-result"}, record()));
+  EXPECT_TRUE(platform::share({image, "text", "", "mine"}, record()));
+  EXPECT_EQ(readAll(shared / "run-result-2" / "pic.png"), "picture");
+  EXPECT_EQ(readAll(shared / "mine-2" / "message.txt"), "text\n");
+  EXPECT_EQ(readAll(shared / "mine" / "keep.txt"), "mine too");
+  EXPECT_FALSE(fs::exists(shared / "mine" / "message.txt"));
+  EXPECT_EQ(readAll(outside / "run-result" / "keep.txt"), "mine");
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside / "run-result"), fs::directory_iterator()), 1)
+      << "nothing written through a link";
+}
+
+TEST_F(ShareTest, AShareThatFailsHalfWayTakesAwayWhatItWroteAndOnlyThat) {
+  fs::path image = makeImage("pic.png", "12345");
+  const fs::path shared = dir / "documents" / "shared";
+  fs::create_directories(shared / "keep");
+  // The picture's 5 bytes go in; the message does not.
+  storage::testing::failWritesAfter(5);
+  EXPECT_FALSE(platform::share({image, "a message", "", "half"}, record()));
+  storage::testing::failWritesAfter(-1);
+  step();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_FALSE(results[0].completed);
+  EXPECT_FALSE(fs::exists(shared / "half"));
+  EXPECT_TRUE(fs::is_directory(shared / "keep"));
 }
 
 TEST_F(ShareTest, ANameFromDataStaysOneFolderInsideShared) {

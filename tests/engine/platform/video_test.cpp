@@ -1,6 +1,8 @@
 #include "engine/platform/video.h"
 #include "engine/platform/video_decoder.h"
 
+#include <sys/stat.h>
+
 #include "fixture.h"
 
 namespace platformtest {
@@ -91,14 +93,20 @@ TEST_F(VideoTest, DecodedPixelsAreThePaintedOnesAndRewindStartsOver) {
 
 TEST_F(VideoTest, UnreadableFilesAreRefusedWithALogLine) {
   writeAll(dir / "junk.mp4", "this is not a video");
-  for (fs::path p : {dir / "missing.mp4", dir / "junk.mp4"}) {
+  // FFmpeg's own open would wait for a writer on the pipe for ever.
+  ASSERT_EQ(::mkfifo((dir / "pipe.mp4").c_str(), 0644), 0);
+  fs::create_directories(dir / "folder.mp4");
+  for (fs::path p : {dir / "missing.mp4", dir / "junk.mp4", dir / "pipe.mp4", dir / "folder.mp4"}) {
     log::clear();
     EXPECT_FALSE(platform::probeClip(p)) << p;
     platform::VideoDecoder dec;
     EXPECT_FALSE(dec.open(p)) << p;
     EXPECT_FALSE(dec.next());
-    EXPECT_TRUE(log::contains("video:")) << p;
+    EXPECT_EQ(log::count("video: cannot"), 2) << p;
   }
+  log::clear();
+  platform::probeClip(dir / "pipe.mp4");
+  EXPECT_TRUE(log::contains("pipe.mp4: not a regular file"));
 }
 
 TEST_F(VideoTest, TheNullPlayerEndsAfterTheClipsLengthOnTheVirtualClock) {
