@@ -145,4 +145,21 @@ TEST_F(HeroLevel, DeathsAreCountedPerStageAndRunAndTheHardcoreBestRises) {
   EXPECT_TRUE(gameVars.hardcoreHighScore);
 }
 
+// The tutorial is played under stage 1 run 1 but books no death there.
+TEST_F(HeroLevel, ATutorialDeathIsNotBookedToTheRunItIsPlayedUnder) {
+  playerData = PlayerData{};
+  playerData.init();
+  globals::gameSettings.audioOn = false;
+  gameVars.activeWorld = 1;
+  gameVars.activeRun = 1;
+  gameVars.tutorialMode = true;
+  const double before = playerData.deaths.number("world1run1", 0);
+  auto hero = spawnOn(platform(0, 0));
+  hero->die(false, false);
+  harness.runFor(1000);
+  EXPECT_EQ(gameVars.deaths, 1) << "the attempt counts it";
+  EXPECT_EQ(playerData.deaths.number("world1run1", 0), before);
+  gameVars.tutorialMode = false;
+}
+
 }  // namespace
