@@ -215,11 +215,11 @@ void Boss::showTumbit(bool visible) {
   if (alive) tumbits->setVisible(visible);
 }
 
-void Boss::punchStep(bool withSound) {
+void Boss::punchStep(bool noSound) {
   bossFlash(false);
-  if (withSound) sounds::play(pick("nanobytePunch0"));
+  if (!noSound) sounds::play(pick("nanobytePunch0"));
   sounds::play(pick("bossHurt0"));
-  if (withSound) {
+  if (!noSound) {
     auto w = weak();
     auto played = sounds::play(pick("bossLeave0"), {.onComplete = [w](const engine::audio::Completion& c) {
                                                       auto b = w.lock();
@@ -260,9 +260,9 @@ void Boss::punchStep(bool withSound) {
   at(4150, [](Boss& b) { b.exitPop(); });
 }
 
-void Boss::punch(bool withSound) {
+void Boss::punch(bool noSound) {
   if (!alive) return;
-  at(kPunchStartMs, [withSound](Boss& b) { b.punchStep(withSound); });
+  at(kPunchStartMs, [noSound](Boss& b) { b.punchStep(noSound); });
 }
 
 void Boss::explode() {

@@ -76,7 +76,9 @@ class Boss : public endPoint::BossLook {
   void particleIntro();
   void intro(double ignored = 0);
   void showTumbit(bool visible);
-  void punch(bool withSound = true) override;
+  // The end point's hit at levels 1 to 4; noSound leaves out the punch and
+  // leave sounds (the hurt sound always plays).
+  void punch(bool noSound = false) override;
   void explode() override;
   void destroy() override;
 
@@ -87,7 +89,7 @@ class Boss : public endPoint::BossLook {
   // A step `ms` from now that runs only while the boss is alive.
   void at(double ms, std::function<void(Boss&)> step);
   void exitPop();
-  void punchStep(bool withSound);
+  void punchStep(bool noSound);
   std::weak_ptr<Boss> weak();
 };
 using BossPtr = std::shared_ptr<Boss>;

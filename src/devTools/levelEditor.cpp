@@ -333,7 +333,13 @@ void Editor::toggleSelect() {
   gameVars.afterSelect = [weak] {
     gameVars.levelEditorSelectObject = false;
     auto s = weak.lock();
-    if (s && s->open_) s->selectButton->label->setText("select");
+    if (!s || !s->open_) return;
+    // The builder names the picked object by its record position; a record
+    // that built nothing would make it name the next object of the list.
+    if (s->builder)
+      if (int p = listPositionOfRecord(*s->builder, gameVars.levelObjects, gameVars.activeObject))
+        gameVars.activeObject = p;
+    s->selectButton->label->setText("select");
   };
 }
 

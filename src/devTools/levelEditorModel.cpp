@@ -65,13 +65,16 @@ int listPosition(const std::vector<LevelObjectPtr>& objects, const LevelObject* 
 
 }  // namespace
 
+int listPositionOfRecord(const LevelBuilder& builder, const std::vector<LevelObjectPtr>& objects, int record) {
+  auto target = builder.objectAtRecord(record);
+  return target ? listPosition(objects, target.get()) : 0;
+}
+
 void toListLinks(const LevelBuilder& builder, std::vector<LevelObjectPtr>& objects, LevelObject& one) {
   if (!one.linkedTo) return;
   std::vector<int> links;
-  for (int record : *one.linkedTo) {
-    auto target = builder.objectAtRecord(record);
-    if (int p = target ? listPosition(objects, target.get()) : 0) links.push_back(p);
-  }
+  for (int record : *one.linkedTo)
+    if (int p = listPositionOfRecord(builder, objects, record)) links.push_back(p);
   if (links.empty())
     one.linkedTo.reset();
   else

@@ -63,6 +63,12 @@ double nextDoubleTapRotation(double degrees);
 // linker was met (the cursor then stays where it was).
 int nextLinker(const std::vector<LevelObjectPtr>& objects, int cursor);
 
+// The list position (1-based, in objects) of the object built from record
+// position `record`, or 0 when that record built nothing. The one
+// conversion from what the builder names (links, a tap-select) to what the
+// editor holds.
+int listPositionOfRecord(const LevelBuilder& builder, const std::vector<LevelObjectPtr>& objects, int record);
+
 // Links of every object from record positions (what the builder leaves)
 // to list positions; links to records that built nothing are dropped.
 void toListLinks(const LevelBuilder& builder, std::vector<LevelObjectPtr>& objects);

@@ -31,6 +31,16 @@ net::RequestId send(const std::string& path, net::Form form, Continuation onDone
     if (onFailed) onFailed();
     return 0;
   }
+  // What a writer sends is level data of the game in play: only while that
+  // came from this server may it go back there. On the built-in levels (the
+  // start-up gave the server up, or it was never asked) a save would
+  // replace the server's levels with the built-in ones.
+  if (!dataLoading::usingServer()) {
+    engine::log::printf("Network error! (%s not sent: the levels in play are the built-in ones, not the server's)",
+                        path.c_str());
+    if (onFailed) onFailed();
+    return 0;
+  }
   net::Options options;
   options.headers = {{"Content-Type", kContentType}, {"Accept-Language", kLanguage}};
   auto id = net::postForm(

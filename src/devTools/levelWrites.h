@@ -16,6 +16,11 @@
 // that sent them: each sender holds its objects weakly, so a late answer
 // acts on nothing that is gone.
 //
+// Nothing is sent unless the levels in play came from the server
+// (dataLoading::usingServer): on the built-in texts, or after the start-up
+// fell back to them, send() logs the failure and why, sends nothing and
+// runs onFailed as for a failure.
+//
 // Only developer builds (TUMBIT_DEVELOPER_BUILD) carry the writers: in a
 // normal build send() logs that writes are off, sends nothing and runs no
 // continuation. writesBuiltIn() says which build this is.

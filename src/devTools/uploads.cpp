@@ -15,9 +15,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
-#include "engine/storage/json.h"
 #include "playCore/dataLoading.h"
-#include "playCore/dataParsing.h"
 
 namespace {
 
@@ -148,25 +146,6 @@ LevelRankEditorPtr edit(int level, std::function<void()> onSaved) {
 
 namespace saveRunData {
 
-namespace {
-
-// The server ends the run list with one terminating element, which the
-// reader drops unread. A list whose last element is a real run (an id of 1
-// or more) has lost its terminator, and the reader would drop that run.
-bool endsWithTerminator(std::string_view text) {
-  auto rows = engine::storage::decodeJson(text);
-  if (!rows || !rows->is_array() || rows->empty()) return false;
-  const auto& last = rows->back();
-  if (!last.is_object() || !last.contains("id")) return true;
-  const auto& id = last["id"];
-  std::optional<double> n;
-  if (id.is_number()) n = id.get<double>();
-  if (id.is_string()) n = dataParsing::numberOf(id.get<std::string>());
-  return !(n && *n >= 1);
-}
-
-}  // namespace
-
 void reloadRuns(std::function<void()> onDone) {
   if (!dataLoading::usingServer()) {
     getRunData::getData(std::move(onDone));
@@ -174,8 +153,9 @@ void reloadRuns(std::function<void()> onDone) {
   }
   engine::net::get(levelServer::address() + levelServer::kRunPath, [onDone](const engine::net::Event& e) {
     if (e.phase != engine::net::Phase::ended) return;
-    if (e.isError || e.status < 200 || e.status > 299 || !dataLoading::acceptable(dataLoading::Text::run, e.body) ||
-        !endsWithTerminator(e.body)) {
+    // The start-up loader's test: its last element is dropped unread,
+    // whatever it holds, so both read a list the same way.
+    if (e.isError || e.status < 200 || e.status > 299 || !dataLoading::acceptable(dataLoading::Text::run, e.body)) {
       engine::log::print("Network error!");
       engine::log::printf("Level server: the run list was not reloaded (%s)",
                           e.isError ? e.error.c_str() : ("status " + std::to_string(e.status)).c_str());

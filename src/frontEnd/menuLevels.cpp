@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "hero/recordings.h"
 #include "playCore/gameLogic.h"
+#include "playCore/levelData.h"
 
 namespace menuLevels {
 namespace {
@@ -35,7 +36,16 @@ void MenuBackdrop::build() {
   // 6.
   showLayers();
   // 7. The pool is never empty: the built-in level stands in for saved ones.
-  pool_ = recordings::getLevelNumbers();
+  // A saved list may name a level the loaded data no longer has (a store
+  // from another version of the levels): that level is skipped as a missing
+  // recording is, since building it would leave an empty level for good.
+  pool_.clear();
+  for (int id : recordings::getLevelNumbers()) {
+    if (levelData::entry(id))
+      pool_.push_back(id);
+    else
+      engine::log::printf("menuLevels: level %d of the saved recordings does not exist; skipped", id);
+  }
   if (pool_.empty()) pool_.push_back(recordings::kBuiltInLevel);
   // 8.
   loadNewLevel();

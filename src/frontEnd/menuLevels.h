@@ -14,7 +14,8 @@
 // gameSettings.platformsDontExplode on, the level background in
 // mainBackground, the parallax tiles in parallax1, the layer tree into the
 // backdrop, the level pool (recordings::getLevelNumbers, read once and not
-// refreshed), the first level, the scan lines in guiTop, the hook
+// refreshed; ids the level data does not have are left out, and with none
+// left the built-in level stands in), the first level, the scan lines in guiTop, the hook
 // gameLogic.loadNextMenuLevel, three light-shaft sets (parallax1,
 // background, foreground), the collision dispatcher and the "splashCRT"
 // filter request (an empty handle in this build). platformsDontExplode is

@@ -160,7 +160,9 @@ void Player::die(bool isDrift, bool isLaser) {
     }
   });
 
-  if (gameVars.activeWorld) {
+  // The tutorial keeps no books: it is played under stage 1 run 1's
+  // numbers but is no run of the stage.
+  if (gameVars.activeWorld && !gameVars.tutorialMode) {
     const std::string key =
         "world" + std::to_string(*gameVars.activeWorld) + "run" + std::to_string(gameVars.activeRun.value_or(0));
     playerData.deaths.set(key, playerData.deaths.number(key, 0) + 1);

@@ -124,6 +124,7 @@ void Player::grab(LevelObject& object, Point point) {
   }
   endTracerFadeIns();
   nextGrabIndex.reset();
+  autoLaunched_ = false;
   const Point before{x(), y()};
   const bool firstLanding = notGrabbedYet;
 
@@ -226,7 +227,9 @@ void Player::grab(LevelObject& object, Point point) {
     LevelObjectWeak weak = target;
     later("landing", 1, [weak, gate](Player& p) {
       auto o = weak.lock();
-      if (!o || !o->lockJumpAngle) return;
+      // One launch per landing: a launch made meanwhile (in playback, the
+      // recorded copy of this one) has let go of the object already.
+      if (!o || !o->lockJumpAngle || p.grabbedObject.lock() != o) return;
       JumpEvent request;
       request.speed = kLaunchSpeed;
       request.angle = o->rotation() + *o->lockJumpAngle + 180;
@@ -235,7 +238,7 @@ void Player::grab(LevelObject& object, Point point) {
         p.setVisible(true);
         if (p.lastAngle) request.angle = *p.lastAngle;
       }
-      p.jump(request);
+      if (p.jump(request)) p.autoLaunched_ = true;
     });
   }
 }

@@ -382,6 +382,13 @@ void Player::requestPos(const PoseCache& pose) {
 
 void Player::requestJump(const JumpEvent& event, const PoseCache& pose, std::optional<int> grabIndex) {
   gameVars.forceSquat = false;
+  // A launch the held object makes itself (a blast gate's) is recorded like
+  // any other, and the played-back hero makes it again on its own when it
+  // lands there: its recorded copy only names the landing that follows.
+  if (autoLaunched_) {
+    if (grabIndex) nextGrabIndex = grabIndex;
+    return;
+  }
   setPosition(float(pose.x), float(pose.y));
   setRotation(float(pose.rotation));
   jump(event);

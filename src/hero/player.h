@@ -275,6 +275,9 @@ class Player : public LevelObject {
   bool replayMode_ = false;
   bool dying_ = false;  // set first thing in an accepted death
   int jumpsTaken_ = 0;
+  // The last launch was the held object's own (a blast gate's), made since
+  // the last landing.
+  bool autoLaunched_ = false;
   std::optional<PoseCache> lastPositionLogged_;
   engine::GroupPtr background_, details_;
   std::vector<std::string> praiseWords_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/core/log.h"
 
 namespace recorder {
 
@@ -23,6 +24,21 @@ void Recorder::logEvent(nlohmann::json event) {
   if (!event.is_array() || event.empty()) return;
   int kind = event[0].is_number() ? event[0].get<int>() : 0;
   std::string key = std::to_string(frame_);
+  // Counted as if no event were ever replaced: "key":event, plus the index
+  // a landing appends to its launch. The true text is never longer.
+  long cost = long(key.size()) + 4 + long(event.dump().size());
+  if (kind == grab && lastJumpFrame_ != 0 && event.size() > 7) cost += long(event[7].dump().size()) + 1;
+  const bool ending = kind == death || kind == win;
+  if (full_ && !ending) return;
+  if (bytes_ + cost > maxBytes_ - (ending ? 0 : kEndReserve)) {
+    if (!full_)
+      engine::log::printf("recorder: the recording reached %ld bytes, the most a recording file may hold; "
+                          "the rest of the attempt is not recorded",
+                          maxBytes_);
+    full_ = true;
+    return;
+  }
+  bytes_ += cost;
   auto& events = *events_;
   events[key] = std::move(event);
   if (kind == jump) lastJumpFrame_ = frame_;
@@ -46,6 +62,6 @@ long bornFrame() {
   return app ? app->frameNumber() : 0;
 }
 
-RecorderPtr create() { return std::make_shared<Recorder>(); }
+RecorderPtr create(long maxBytes) { return std::make_shared<Recorder>(maxBytes); }
 
 }  // namespace recorder

@@ -10,6 +10,19 @@
 // A landing after a launch also appends the landed object's index to the
 // launch event, so playback knows which object each flight ends on.
 //
+// What is recorded differs from logging every call of the launch: only a
+// launch the hero takes is logged (launch.cpp). Playback takes every
+// request it finds, so a refused one (during the spawn, a second release
+// within the launch delay) would launch the replayed hero where the player
+// did not move; and a press inside a locked craft, which launches nothing,
+// would take its frame from the position event and become the launch that
+// the next landing's object is appended to.
+//
+// A recording is bounded as it is made by what the reader takes from a file
+// (recordings::kMaxFileBytes of JSON text): past it the recorder stops
+// taking events, with one log line, but keeps a little room so that the
+// attempt's death or win still ends the recording.
+//
 // The table is JSON (frame number as text -> event) since that is how the
 // run's recordings are kept and written to files. It is shared: the hero
 // hands the table itself to gameVars.recordings, so the events logged after
@@ -20,14 +33,20 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/enter_frame.h"
+#include "hero/recordings.h"
 
 namespace recorder {
 
 enum Kind { jump = 1, death = 3, win = 4, grab = 5, position = 6 };
 
+// The JSON text a recording may take, and the part of it kept for the
+// attempt's end (a death or a win) once the rest is full.
+inline constexpr long kMaxBytes = recordings::kMaxFileBytes;
+inline constexpr long kEndReserve = 256;
+
 class Recorder : public std::enable_shared_from_this<Recorder> {
  public:
-  Recorder() = default;
+  explicit Recorder(long maxBytes = kMaxBytes) : maxBytes_(maxBytes) {}
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -44,11 +63,18 @@ class Recorder : public std::enable_shared_from_this<Recorder> {
 
   bool isActive() const { return active_; }
   long frame() const { return frame_; }
+  // The length the table's JSON text can reach at most, and whether the
+  // bound has stopped the recording.
+  long bytes() const { return bytes_; }
+  bool isFull() const { return full_; }
 
  private:
   std::shared_ptr<nlohmann::json> events_ = std::make_shared<nlohmann::json>(nlohmann::json::object());
   long frame_ = 1;
   long lastJumpFrame_ = 0;
+  long maxBytes_;
+  long bytes_ = 2;  // "{}"
+  bool full_ = false;
   bool active_ = false;
   engine::enterFrame::Id listener_ = 0;
 };
@@ -63,6 +89,6 @@ using RecorderPtr = std::shared_ptr<Recorder>;
 // back. The number of the frame in progress, or of the last one.
 long bornFrame();
 
-RecorderPtr create();
+RecorderPtr create(long maxBytes = kMaxBytes);
 
 }  // namespace recorder

@@ -205,7 +205,7 @@ BombPtr create(const std::string& mode) {
   b->insert(b->look);
   b->spikes = objectLook::sequence(b->look, Sheet::objects,
                                    {"spikey03Layer01Frame01", "spikey03Layer01Frame02", "spikey03Layer01Frame03"},
-                                   3 * kSpikeFrameMs, 0, "spikeyLayer01");
+                                   kSpikePassMs, 0, "spikeyLayer01");
   b->spikes->setVisible(false);
   b->layers.push_back(objectLook::sequence(b->look, Sheet::objects,
                                            {"timerBlock01Layer01Frame01", "timerBlock01Layer01Frame02"}, 0, 1,

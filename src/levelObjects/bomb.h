@@ -44,7 +44,8 @@ inline constexpr float kKillShrink = 0.7f;
 inline constexpr double kSnapMs = 50, kBurstMs = 300;
 inline constexpr float kSnapScale = 0.5f, kBurstScale = 16;
 inline constexpr float kBlastAlpha = 0.6f;
-inline constexpr double kSpikeStepMs = 30, kSpikesOutMs = 1000, kRestMs = 300, kSpikeFrameMs = 100;
+// kSpikePassMs: one pass of the spikes sprite through its three frames.
+inline constexpr double kSpikeStepMs = 30, kSpikesOutMs = 1000, kRestMs = 300, kSpikePassMs = 100;
 inline constexpr double kOverloadFadeAtMs = 500, kOverloadFadeMs = 500, kOverloadBlinkMs = 16;
 inline constexpr int kOverloadBlinks = 21;
 inline constexpr double kBounceAmount = 10;

@@ -107,7 +107,7 @@ EndPointPtr create(int num) {
     EndPoint& e = as(self);
     e.closed = true;
     if (e.bossLevel < 5)
-      e.boss->punch(true);
+      e.boss->punch(false);  // with its sounds
     else
       e.boss->explode();
     // A copy: a crash may end an object's life or change the list.

@@ -33,7 +33,7 @@ class BossLook : public engine::Group {
   int level = 1;
   virtual void setTarget(const LevelObjectWeak&) {}
   virtual void instantActivate() {}
-  virtual void punch(bool /*withSound*/) {}
+  virtual void punch(bool /*noSound*/) {}
   virtual void explode() {}
   virtual void pause() {}
   virtual void resume() {}

@@ -33,8 +33,6 @@ void flip(LevelObject& self, LevelObject& hero) {
     if (!s->hasWaypoints) s->setRotation(float(helperFunctions::absAngle(s->rotation())));
     s->forceTapAngle.reset();
     if (auto h = weakHero.lock()) h->blockJump = false;
-    sounds::play("spinner0" + std::to_string(randomInt(1, 3)));
-    objectLook::tint(s->layers[2], "platformLayer05");
   };
   if (s.hasWaypoints) {
     s.spinTimer = tweens::to(s.fakeRotationNode, {{Prop::rotation, float(kFlipDegrees)}},
@@ -43,6 +41,9 @@ void flip(LevelObject& self, LevelObject& hero) {
     s.spinTimer = tweens::to(s.self(), {{Prop::rotation, float(kFlipDegrees)}},
                              {.time = kFlipMs, .easing = Ease::inOutQuad, .delta = true, .onComplete = done});
   }
+  // The flip is heard and lit as it starts, with the landing.
+  sounds::play("spinner0" + std::to_string(randomInt(1, 3)));
+  objectLook::tint(s.layers[2], "platformLayer05");
   timers::cancel(s.solidAgain);
   s.solidAgain = timers::performWithDelay(s.self(), kSolidAgainMs, [weak] {
     if (auto s = weak.lock()) s->setSensor(false);

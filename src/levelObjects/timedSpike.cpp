@@ -114,8 +114,13 @@ TimedSpikePtr create() {
     startCycle(s);
   };
   s->pause = [](LevelObject& self) { as(self).spikesSprite->pause(); };
+  // The spikes-out state without its kill (the death-moment picture holds
+  // no hero that could die).
   s->runOneFrame = [](LevelObject& self) {
     TimedSpike& s = as(self);
+    s.spikesOut = true;
+    s.kills = true;
+    s.canBeGrabbed = false;
     showSpikes(s, true);
     s.bar->setXScale(1);
   };

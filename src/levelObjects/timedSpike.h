@@ -7,9 +7,10 @@
 //
 // Drawn in the level's bottom layer; a sensor (density 99999) the size of
 // "spikeyOnoffLayer01Frame01". `pause` stops only the spikes' animation (no
-// resume: they show a still frame from then on); `runOneFrame` shows the
-// spikes-out look for the death-moment picture. No `onCrash`: a wreck and
-// the win leave it running.
+// resume: they show a still frame from then on); `runOneFrame` puts it into
+// the spikes-out state (kills, not grabbable, spikes shown; no kill made)
+// for the death-moment picture. No `onCrash`: a wreck and the win leave it
+// running.
 #pragma once
 #include <memory>
 

@@ -189,8 +189,10 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
   for (size_t i = 0; i + 1 < rows.size(); ++i) {
     const json& row = rows[i];
     const int rowNo = int(i) + 1;
+    // Id, par time and rank come as numbers or as texts of numbers; both
+    // are read alike and kept in the shortest text of the number.
     auto id = row.is_array() ? wholeNumberOf(at(row, 0)) : std::nullopt;
-    if (!id || !at(row, 0).is_number() || *id < 1) {
+    if (!id || *id < 1) {
       said.printf("Level text: row %d skipped (no level id)", rowNo);
       ++rep.skippedRows;
       continue;
@@ -203,17 +205,15 @@ std::map<int, LevelRecord> parseLevels(const json& rows, ParseReport* report) {
     ++rep.rows;
     LevelRecord rec;
     rec.id = helperFunctions::numberText(*id);
-    const json& time = at(row, 1);
-    if (time.is_number() && std::isfinite(time.get<double>())) {
-      rec.time = helperFunctions::numberText(time.get<double>());
+    if (auto time = numberIn(at(row, 1))) {
+      rec.time = helperFunctions::numberText(*time);
     } else {
       said.printf("Level text: level %d has no par time; 99 used", *id);
       rec.time = "99";
       ++rep.repairs;
     }
-    const json& rank = at(row, 2);
-    if (rank.is_number() && std::isfinite(rank.get<double>())) {
-      rec.rank = helperFunctions::numberText(rank.get<double>());
+    if (auto rank = numberIn(at(row, 2))) {
+      rec.rank = helperFunctions::numberText(*rank);
     } else {
       said.printf("Level text: level %d has no rank; -1 used", *id);
       rec.rank = "-1";

@@ -391,6 +391,10 @@ void Level::teardown() {
     gameVars.pauseAnimations = false;
     engine::tweens::resumeAll();
   }
+  // The pause is the level's own: whatever is built next (the title's
+  // backdrop, a replay, test play, the next run) runs its clocks, its
+  // hero's drift timer and its moving art as in play.
+  gameVars.isPlaying = true;
   groups::destroy();
   engine::physics::stop();
 

@@ -138,7 +138,9 @@ void DeathPreview::build() {
   stage = gameVars.activeWorld.value_or(1);
   run = gameVars.activeRun.value_or(1);
   hardcore = gameVars.hardcoreMode;
-  deaths = int(playerData.deaths.number(runProgress::runKey(stage, run), 0));
+  tutorial = gameVars.tutorialMode;
+  // The tutorial has no books of its own: its attempt's deaths are shown.
+  deaths = tutorial ? gameVars.deaths : int(playerData.deaths.number(runProgress::runKey(stage, run), 0));
   results = resultList();
 
   buildScene();
@@ -413,9 +415,9 @@ void DeathPreview::buildInfoRow() {
   infoRow = display::newGroup(window);
   infoRow->name = "previewInfo";
   const engine::display::Color white{1, 1, 1, 1};
-  const std::string first =
-      hardcore ? std::to_string(gameVars.runCount - 1) + "/" + std::to_string(kHardcoreLevels)
-               : languages::get("RUN") + ":";
+  const std::string first = hardcore   ? std::to_string(gameVars.runCount - 1) + "/" + std::to_string(kHardcoreLevels)
+                            : tutorial ? languages::get("TUTORIAL")
+                                       : languages::get("RUN") + ":";
   runLabel = uiParts::text(infoRow, first, "bold", kInfoSize, 0, 0, 0, 0.5f);
   runLabel->setFillColor(white);
   runLabel->setAlpha(hardcore ? 1 : kInfoDimAlpha);
@@ -423,8 +425,8 @@ void DeathPreview::buildInfoRow() {
   runNumber = uiParts::text(infoRow, std::to_string(stage) + "|" + std::to_string(run), "boldNumber", kInfoSize, x, 0,
                             0, 0.5f);
   runNumber->setFillColor(white);
-  runNumber->setVisible(!hardcore);
-  if (!hardcore) x += runNumber->width();
+  runNumber->setVisible(!hardcore && !tutorial);
+  if (!hardcore && !tutorial) x += runNumber->width();
   x += kInfoIconGap;
   deathIcon = uiParts::uiSprite(infoRow, "iconDeathCount");
   deathIcon->setAnchor(0, 0.5f);

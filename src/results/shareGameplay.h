@@ -122,7 +122,7 @@ class DeathPreview : public engine::Group {
 
   // ---- what it shows, for tests -------------------------------------------------------------
   deathData::DeathRecord record;
-  bool usedSample = false, hardcore = false;
+  bool usedSample = false, hardcore = false, tutorial = false;
   int stage = 1, run = 1, deaths = 0;
   std::vector<int> results;
   LevelBuilderPtr level;

@@ -82,7 +82,7 @@ TEST_F(Boss, ALevelAboveFiveKeepsItsLookAtAPunchAndFreesWithSymbols) {
   auto b = make(7);
   for (auto& c : b->tumbits->bodies) c->canShock(false);
   b->instantActivate();
-  b->punch(false);
+  b->punch(true);  // no sound
   harness.runFor(1000);
   EXPECT_EQ(bodyFrameLevel(*b), 5);
   EXPECT_EQ(b->eye->visibleCrackLines().size(), 7u);
@@ -135,7 +135,7 @@ TEST_F(Boss, AQuietPunchPlaysOnlyAHurtSoundAndWarpsAway) {
   recordFlashes();
   auto b = make(2);
   b->instantActivate();
-  b->punch(false);
+  b->punch(true);  // no sound
   ASSERT_TRUE(harness.stepUntil([&] { return !playing().empty(); }, 5));
   startClock();
   EXPECT_EQ(playing().size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(Boss, ALevelFourPunchShowsLevelFiveAndThrowsDebrisByGraphicsLevel) {
     SCOPED_TRACE(graphics);
     globals::gameSettings.graphicLevel = graphics;
     auto b = make(4);
-    b->punch(false);
+    b->punch(true);  // no sound
     harness.runFor(50);
     EXPECT_EQ(bodyFrameLevel(*b), 5);
     EXPECT_EQ(b->eye->visibleCrackLines().size(), 7u);

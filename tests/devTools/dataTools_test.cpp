@@ -38,8 +38,14 @@ class Converter : public ::testing::Test {
     gameVars = GameVars{};
     ASSERT_TRUE(server.start());
     levelServer::address() = server.address();
+    // The levels in play count as the server's: what is converted may go back.
+    globals::hardCodedData = false;
+    dataLoading::resetSource();
   }
-  void TearDown() override { server.stop(); }
+  void TearDown() override {
+    globals::hardCodedData = true;
+    server.stop();
+  }
   // change() of kLevel holding `objects`; true when onDone ran (once).
   bool convert(ObjectList objects) {
     gameVars.levelData[kLevel] = LevelRecord{std::to_string(kLevel), "5", "-1", std::move(objects)};

@@ -9,7 +9,14 @@
 
 #include "devProgram.h"
 #include "devTools/levelEditor.h"
+#include "devTools/levelEditorModel.h"
 #include "devTools/newBlock.h"
+#include "devTools/dataTools.h"
+#include "devTools/uploads.h"
+#include "engine/core/stage.h"
+#include "engine/net/http.h"
+#include "engine/platform/activity.h"
+#include "playCore/dataLoading.h"
 #include "engine/app/enter_frame.h"
 #include "engine/core/log.h"
 #include "engine/display/shapes.h"
@@ -54,9 +61,14 @@ class LevelEditor : public DevProgramTest {
     engine::platform::setAlertResponder({});
     DevProgramTest::TearDown();
   }
-  // The editor on level `level` holding `records`.
+  // The editor on level `level` holding `records`, on the levels of the
+  // server when fromServer_ is set (a save is sent only then).
   void open(ObjectList records, int level = 1) {
-    startOnMenu();
+    startOnMenu(fromServer_);
+    server.clearRequests();  // the start-up's reads
+    edit(std::move(records), level);
+  }
+  void edit(ObjectList records, int level = 1) {
     gameVars.gamemode = "editor";
     gameVars.levelNumber = level;
     ASSERT_NE(levelData::entry(level), nullptr);
@@ -102,6 +114,7 @@ class LevelEditor : public DevProgramTest {
   }
 
   levelEditor::EditorPtr editor;
+  bool fromServer_ = false;
 };
 
 TEST_F(LevelEditor, EnteringBuildsTheGridTheLevelAndTheAidsAndKeepsTheEditorFields) {
@@ -312,6 +325,25 @@ TEST_F(LevelEditor, LinkReplacesTheActiveObjectsLinksAndRemovesThemOnItself) {
   EXPECT_EQ(object(3).linkedTo, L{2});
   pressButton("CLR");
   for (int n = 1; n <= 4; ++n) EXPECT_FALSE(object(n).linkedTo.has_value()) << n;
+}
+
+// A record of an unknown kind builds nothing, so from there on record and
+// list positions differ: a tap picks the object tapped, by its list place.
+TEST_F(LevelEditor, TapSelectAfterARecordThatBuiltNothingPicksTheTappedObject) {
+  open({rec("longPlatform", 0, 0), rec("noSuchKind", 100, 0), rec("shortPlatform", 250, 0),
+        rec("longPlatform", 500, 0)});
+  ASSERT_EQ(gameVars.levelObjects.size(), 3u);
+  clearOfPanel();
+  for (int listed : {2, 3}) {
+    SCOPED_TRACE(listed);
+    step(16);  // no double tap with the tap before
+    pressButton("select");
+    ASSERT_TRUE(gameVars.levelEditorSelectObject);
+    auto at = object(listed).localToContent(0, 0);
+    tap(at.x + 10, at.y);
+    EXPECT_EQ(gameVars.activeObject, listed);
+    EXPECT_EQ(levelEditor::activeObject().get(), &object(listed));
+  }
 }
 
 TEST_F(LevelEditor, TheCornerButtonsFlagForDeletionAndOpenThePicker) {
@@ -566,6 +598,7 @@ TEST_F(LevelEditor, LeavingRemovesWhatTheEditorInstalled) {
 
 class EditorSaving : public LevelEditor {
  protected:
+  EditorSaving() { fromServer_ = true; }
   nlohmann::json sent(int level) { return server.levels().at(level).objects; }
   bool saved() { return pump([&] { return settled() && !server.requests().empty(); }); }
 };
@@ -663,6 +696,97 @@ TEST_F(EditorSaving, NothingIsSentInTheStoreEditionAndAFailedUploadGoesNoFurther
   ASSERT_TRUE(pump([&] { return settled(); }));
   step(20);
   EXPECT_TRUE(in("levelSelect"));
+}
+
+
+// ---- after the start-up gave the server up -------------------------------------------------
+
+// The program started against a server that answers only errors plays the
+// built-in levels; its writers then send nothing to the server, which has
+// come back meanwhile: each shows its failure, and the server's data stays.
+class AfterAFallBack : public LevelEditor {
+ protected:
+  void startFallenBack() {
+    server.setFault(support::ServerFault::error500);
+    ASSERT_TRUE(launch({"--scene", "devMenu", "--level-server"}, {"--headless"}));
+    ASSERT_TRUE(pump([] { return in("devMenu"); }, 30));
+    ASSERT_FALSE(dataLoading::usingServer());
+    ASSERT_TRUE(engine::log::contains("Level server unreachable: using the built-in levels"));
+    server.setFault(support::ServerFault::none);
+    server.clearRequests();
+    step(2);
+  }
+  std::string serverData() const {
+    nlohmann::json all;
+    for (const auto& [id, l] : server.levels()) all["levels"][std::to_string(id)] = {l.time, l.rank, l.objects};
+    for (const auto& [id, r] : server.runs()) all["runs"][std::to_string(id)] = {r.name, r.data};
+    return all.dump();
+  }
+  // Taps the overlay's piece at (dx, dy) from its middle.
+  void tapOn(const engine::GroupPtr& g, float dx, float dy) { tap(g->x() + dx, g->y() + dy); }
+};
+
+TEST_F(AfterAFallBack, NoWriterSendsAndEachShowsItsFailure) {
+  startFallenBack();
+  const std::string before = serverData();
+  engine::platform::setAlertResponder([](const engine::platform::AlertRequest&) { return 2; });
+  struct Writer {
+    const char* name;
+    std::function<void()> write;
+    std::function<bool()> failureShown;
+  };
+  bool continued = false;
+  saveLevelTime::LevelTimeEditorPtr timeEditor;
+  saveLevelRank::LevelRankEditorPtr rankEditor;
+  int converted = 0;
+  const Writer writers[] = {
+      {"editor SAVE", [&] { edit({rec("longPlatform", 0, 0)}, 1); pressPanel("SAVE"); },
+       [] { return in("levelEditor"); }},
+      {"editor TEST", [&] { edit({rec("player1", 0, 0), rec("longPlatform", 0, 60), rec("endPoint1", 300, 0)}, 4);
+                            pressPanel("TEST"); },
+       [] { return in("levelEditor") && !gameVars.isTestingLevel; }},
+      {"editor CLEAR", [&] { edit({rec("longPlatform", 0, 0)}, 3); pressPanel("CLEAR"); },
+       [] { return in("levelEditor"); }},
+      {"par time", [&] {
+         timeEditor = saveLevelTime::edit(7, 3.24, [&] { continued = true; });
+         engine::stage()->insert(timeEditor->group);
+         tapOn(timeEditor->group, 0, 30);  // SAVE
+       }, [&] { return !continued; }},
+      {"rank", [&] {
+         rankEditor = saveLevelRank::edit(7, [&] { continued = true; });
+         engine::stage()->insert(rankEditor->group);
+         tapOn(rankEditor->group, 0, 50);  // SAVE
+       }, [&] { return !continued; }},
+      {"run upload", [&] { saveRunData::saveData(1, {"renamed", {1}}, [&] { continued = true; }); },
+       [&] { return !continued; }},
+      {"new level", [&] { runFlow::enterScene(newLevel::kSceneName); },
+       [] { return find(scenes::viewOf(newLevel::kSceneName), "newLevelFailed") != nullptr; }},
+      {"level converter", [&] {
+         levelData::entry(7)->data = ObjectList{rec("longPlatform", 0, 0)};
+         dataChanger::change(7, [&] { ++converted; });
+       },
+       [&] { return converted == 1 && engine::log::contains("Level 7 was not saved to the database"); }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    runFlow::enterScene("devMenu");
+    step(5);
+    engine::log::clear();
+    continued = false;
+    w.write();
+    step(20);
+    EXPECT_EQ(engine::net::pendingCount(), 0) << "nothing sent";
+    EXPECT_TRUE(engine::log::contains("not sent: the levels in play are the built-in ones, not the server's"));
+    EXPECT_TRUE(engine::log::contains("Network error!"));
+    EXPECT_FALSE(engine::platform::isActivityIndicatorOn());
+    EXPECT_TRUE(w.failureShown());
+    if (timeEditor) timeEditor->destroy();
+    if (rankEditor) rankEditor->destroy();
+    timeEditor.reset();
+    rankEditor.reset();
+  }
+  EXPECT_TRUE(server.requests().empty()) << "the server heard nothing";
+  EXPECT_EQ(serverData(), before);
 }
 
 }  // namespace

@@ -122,7 +122,6 @@ TEST_F(LevelServerWrites, FailuresAreReportedAndChangeNothing) {
       {ServerFault::refused, true},
       {ServerFault::error500, true},
       {ServerFault::malformed, false},
-      {ServerFault::noTerminator, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.fault));
@@ -139,6 +138,33 @@ TEST_F(LevelServerWrites, FailuresAreReportedAndChangeNothing) {
     EXPECT_EQ(harness.logContains("RESPONSE: "), !c.writeFails);
     ASSERT_EQ(gameVars.runData.size(), before.size());
     EXPECT_EQ(gameVars.runData.at(0).data->name, before.at(0).data->name);
+    server.setFault(ServerFault::none);
+  }
+}
+
+// The run reload and the start-up loader take and refuse the same run
+// lists: a list whose terminator is missing loses its last run to both.
+TEST_F(LevelServerWrites, TheRunReloadReadsAListAsTheStartUpLoaderDoes) {
+  struct Case {
+    ServerFault fault;
+    bool taken;
+    size_t runsLost;
+  };
+  for (const Case& c : {Case{ServerFault::none, true, 0}, Case{ServerFault::noTerminator, true, 1},
+                        Case{ServerFault::malformed, false, 0}}) {
+    SCOPED_TRACE(int(c.fault));
+    dataLoading::loadRuns(hardcodedData::getRunData());
+    server.setFault(c.fault);
+    if (c.fault != ServerFault::malformed)
+      EXPECT_EQ(dataLoading::acceptable(dataLoading::Text::run, server.runText()), c.taken) << "the start-up test";
+    harness.clearLog();
+    bool reloaded = false;
+    saveRunData::reloadRuns([&] { reloaded = true; });
+    ASSERT_TRUE(pump([&] { return settled(); }));
+    harness.step(2);
+    EXPECT_EQ(reloaded, c.taken);
+    EXPECT_EQ(harness.logContains("Network error!"), !c.taken);
+    if (c.taken) EXPECT_EQ(gameVars.runData.size(), server.runs().size() - c.runsLost);
     server.setFault(ServerFault::none);
   }
 }

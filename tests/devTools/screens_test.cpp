@@ -267,7 +267,8 @@ TEST_F(DevScreens, AFailedNewLevelSaysSoAndLeadsBack) {
 namespace {
 
 TEST_F(DevScreens, TheRunEditorSavesTheChipsThatAreOnAndAddsThroughThePicker) {
-  startOnMenu();
+  startOnMenu(true);  // a run is uploaded only over the server's own levels
+  server.clearRequests();
   gameVars.gamemode = "runEditor";
   enter("runSelect");
   editRun::openEditor(1);
@@ -292,7 +293,9 @@ TEST_F(DevScreens, TheRunEditorSavesTheChipsThatAreOnAndAddsThroughThePicker) {
   auto p = cell->localToContent(0, 0);
   tap(p.x, p.y);
   EXPECT_TRUE(picker->isRemoved());
-  ASSERT_TRUE(pump([&] { return settled() && !server.runs().empty() && server.requests().size() == 1; }));
+  // The upload, then the reload of the run list from the server.
+  ASSERT_TRUE(pump([&] { return settled() && !server.runs().empty() && server.requests().size() == 2; }));
+  EXPECT_EQ(server.requests().at(0).target, "/quorLevels/saveRun.php");
   EXPECT_EQ(server.runs().at(1).data, (std::vector<int>{11, 13, 14, 15, 7}));
 
   // Every chip off: an empty run. A refused upload changes nothing.

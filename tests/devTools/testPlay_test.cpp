@@ -19,6 +19,9 @@ class TestPlay : public DevProgramTest {
   // editor's TEST enters it.
   testingLevels::TestPlayPtr startTestPlay(int level = 11) {
     startOnMenu();
+    return enterTestPlay(level);
+  }
+  testingLevels::TestPlayPtr enterTestPlay(int level = 11) {
     gameVars.levelNumber = level;
     gameVars.gotGameboy = 0;
     gameVars.isTestingLevel = true;
@@ -53,6 +56,17 @@ TEST_F(TestPlay, TheClockWaits750MsAfterEveryBuildAndTheBossWearsOut) {
   EXPECT_EQ(looks, (std::vector<int>{1, 2, 3, 4, 5, 5, 5}));
   EXPECT_EQ(play->builds, 7);
   EXPECT_EQ(gameVars.currentReplayLevel, 8);
+}
+
+// A level of a run left from its pause screen: the test play after it
+// still has a running clock.
+TEST_F(TestPlay, AfterALevelLeftWhilePausedTheClockRuns) {
+  startOnMenu();
+  ASSERT_TRUE(leaveALevelWhilePaused());
+  auto play = enterTestPlay();
+  ASSERT_NE(play, nullptr);
+  step(60);
+  EXPECT_GT(play->watch->getTime(), 0) << "the clock runs";
 }
 
 TEST_F(TestPlay, AWinMeasuresWholeCentisecondsLessThePickupAndOpensBothOverlays) {

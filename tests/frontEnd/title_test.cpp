@@ -42,6 +42,7 @@
 #include "hero/player.h"
 #include "hero/recordings.h"
 #include "playCore/gameLogic.h"
+#include "playCore/levelData.h"
 #include "playCore/gamepad.h"
 #include "support/programFixture.h"
 
@@ -333,6 +334,46 @@ TEST_F(TitleTest, TheBackdropShowsOnlyLevelsOfThePool) {
     seen.insert(b->levelId());
   }
   EXPECT_EQ(seen, (std::set<int>{12, 13})) << "chosen at random each time";
+}
+
+// A level left from its pause screen leaves nothing paused behind: the
+// backdrop's hero is animated and its recording brings it home.
+TEST_F(TitleTest, AfterALevelLeftWhilePausedTheBackdropPlays) {
+  ASSERT_NE(boot(), nullptr);
+  ASSERT_TRUE(leaveALevelWhilePaused());
+  EXPECT_TRUE(gameVars.isPlaying);
+  auto t = revisit();
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(hero(), nullptr);
+  step(30);
+  ASSERT_TRUE(hero()->playerBody);
+  EXPECT_FALSE(hero()->playerBody->isPaused()) << "the hero is animated";
+  EXPECT_GE(untilHome(), 0) << "the built-in recording reaches the end point";
+}
+
+// A saved list naming a level the data does not have (ids past the last
+// level) leaves that level out; with nothing left the built-in level plays.
+TEST_F(TitleTest, TheBackdropSkipsSavedLevelsThatDoNotExist) {
+  ASSERT_NE(boot(), nullptr);
+  const int gone = levelData::highestId() + 1;
+  recordings::addLevelToPool(gone);
+  auto t = revisit();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->backdrop->pool(), std::vector<int>{recordings::kBuiltInLevel});
+  EXPECT_EQ(gameVars.generatedLevel, recordings::kBuiltInLevel);
+  EXPECT_NE(hero(), nullptr) << "a level is shown";
+  EXPECT_TRUE(engine::log::contains("menuLevels: level " + std::to_string(gone) +
+                                    " of the saved recordings does not exist; skipped"));
+
+  recordings::addLevelToPool(12);
+  t = revisit();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->backdrop->pool(), std::vector<int>{12});
+  for (int i = 0; i < 8; ++i) {
+    t->backdrop->loadNewLevel();
+    step(2);
+    EXPECT_EQ(gameVars.generatedLevel, 12);
+  }
 }
 
 TEST_F(TitleTest, LeavingWhileAChangeIsPendingBuildsNothingAfterwards) {

@@ -128,12 +128,17 @@ TEST_F(HeroLevel, TheSnapshotNotesThePosesAndWhatTheHeroHeld) {
   (void)b;
 }
 
-TEST_F(HeroLevel, DeathsAreCountedPerStageAndRunAndTheHardcoreBestRises) {
+// Fresh stores, and a level played as run `run` of stage `stage`.
+void playedAs(int stage, int run) {
   playerData = PlayerData{};
   playerData.init();
   globals::gameSettings.audioOn = false;
-  gameVars.activeWorld = 2;
-  gameVars.activeRun = 7;
+  gameVars.activeWorld = stage;
+  gameVars.activeRun = run;
+}
+
+TEST_F(HeroLevel, DeathsAreCountedPerStageAndRunAndTheHardcoreBestRises) {
+  playedAs(2, 7);
   gameVars.hardcoreMode = true;
   gameVars.runCount = 7;
   playerData.settings.set("hardcore2", 4);
@@ -143,6 +148,19 @@ TEST_F(HeroLevel, DeathsAreCountedPerStageAndRunAndTheHardcoreBestRises) {
   EXPECT_EQ(playerData.deaths.number("world2run7"), 1);
   EXPECT_EQ(playerData.settings.number("hardcore2"), 6);
   EXPECT_TRUE(gameVars.hardcoreHighScore);
+}
+
+// The tutorial is played under stage 1 run 1 but books no death there.
+TEST_F(HeroLevel, ATutorialDeathIsNotBookedToTheRunItIsPlayedUnder) {
+  playedAs(1, 1);
+  gameVars.tutorialMode = true;
+  const double before = playerData.deaths.number("world1run1", 0);
+  auto hero = spawnOn(platform(0, 0));
+  hero->die(false, false);
+  harness.runFor(1000);
+  EXPECT_EQ(gameVars.deaths, 1) << "the attempt counts it";
+  EXPECT_EQ(playerData.deaths.number("world1run1", 0), before);
+  gameVars.tutorialMode = false;
 }
 
 }  // namespace

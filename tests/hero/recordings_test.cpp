@@ -120,6 +120,35 @@ TEST_F(RecordingsTest, OnlyRequestsTheHeroTakesAreRecorded) {
   EXPECT_EQ(eventsOf(hero->recorder->getData(), recorder::jump)[0].second[4]["angle"], -90);
 }
 
+// A recording stops growing at its bound, says so once, and keeps room for
+// the attempt's end; what it holds is a recording the reader takes.
+TEST_F(RecordingsTest, ARecordingStopsAtItsBoundAndStillEnds) {
+  constexpr long kBound = 1000;
+  auto r = recorder::create(kBound);
+  r->init();
+  int taken = 0;
+  for (int i = 0; i < 200 && !r->isFull(); ++i) {
+    harness.step(1);
+    r->logEvent({recorder::position, 1000 + i, -2000 - i, 90});
+    if (!r->isFull()) ++taken;
+  }
+  ASSERT_TRUE(r->isFull());
+  EXPECT_GT(taken, 10);
+  for (int i = 0; i < 5; ++i) {
+    harness.step(1);
+    r->logEvent({recorder::position, 7, 7, 7});
+  }
+  harness.step(1);
+  r->logEvent({recorder::death, 7, 7, 7, 1234.5});
+  const json& table = r->getData();
+  EXPECT_EQ(eventsOf(table, recorder::position).size(), size_t(taken)) << "nothing after the bound";
+  EXPECT_EQ(eventsOf(table, recorder::death).size(), 1u) << "the end still fits";
+  EXPECT_LE(long(table.dump().size()), kBound);
+  EXPECT_LE(long(table.dump().size()), r->bytes());
+  EXPECT_TRUE(recordings::isValidRecording(table));
+  EXPECT_EQ(engine::log::count("recorder: the recording reached"), 1) << "said once";
+}
+
 // ---- files and the pool ---------------------------------------------------------------
 
 // The built-in recording is a real play of level 427 (the title's tests

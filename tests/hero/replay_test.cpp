@@ -266,4 +266,44 @@ TEST_F(Replay, ADeathAndARideOnAMovingPlatformPlayBack) {
   expectSamePlay(*run[1], playBack(order[1], *run[1], 2, run), "the death", true);
 }
 
+// A blast gate launches the hero by itself and the launch is recorded like
+// any other: the replayed hero makes it once, on its own, as the player's
+// hero did (level 307: two gates on the way to the end point).
+TEST_F(Replay, ABlastGateLaunchesOnceInAReplay) {
+  ASSERT_TRUE(startLevels("1:1", {307}));
+  ASSERT_TRUE(levelBuilt(1));
+  auto live = hero();
+  ASSERT_TRUE(player_->waitUntilHolding());
+  LevelObjectPtr second;
+  for (const auto& o : gameVars.levelObjects)
+    if (o && std::abs(o->x() - 560) < 1) second = o;
+  ASSERT_TRUE(second);
+  // Into the first gate, which fires the hero on to the second platform.
+  player_->launch(AutoPlayer::angleTo(*live, 200, -100));
+  ASSERT_TRUE(stepUntil([&] { return live->grabbedObject.lock() == second; }, 180)) << "through the gate";
+  step(30);
+  // Then away into empty space: a drift death ends the attempt.
+  player_->launch(90);
+  ASSERT_TRUE(stepUntil([&] { return live->isDead; }, 180));
+  step(10);
+  const auto run = gameVars.recordings;
+  ASSERT_EQ(run.size(), 1u);
+  const auto& recorded = *run[0];
+  EXPECT_EQ(int(eventsOf(recorded, recorder::jump).size()), live->jumpsTaken()) << "every launch is recorded";
+  EXPECT_EQ(live->jumpsTaken(), 3) << "two of the player's and the gate's own";
+  saveRecordings::save();
+  ASSERT_TRUE(recordings::getData(307));
+  // From the file the hero moves by its own physics between positions, so
+  // it lands on the gate itself; the recording holds no such landing, as
+  // the gate's launch 1 ms later took the landing's frame.
+  const Observed fromFile = playBack(307, recorded);
+  EXPECT_EQ(fromFile.launches, 3) << "the recorded launches, and the gate's once";
+  std::vector<int> landedOn;
+  for (const auto& [n, index] : fromFile.landings) landedOn.push_back(index);
+  EXPECT_EQ(landedOn, (std::vector<int>{2, 3, 4}));
+  ASSERT_TRUE(fromFile.diedAt);
+  EXPECT_EQ(*fromFile.diedAt, eventsOf(recorded, recorder::death).at(0).first);
+  expectSamePlay(recorded, playBack(307, recorded, 1, run), "level 307 from memory", true);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "engine/time/tweens.h"
@@ -584,7 +585,14 @@ TEST_F(Blocks, ATimedSpikeBlockPushesOutItsSpikesEvery1800Ms) {
   EXPECT_FALSE(b->kills);
   harness.runFor(60);
   EXPECT_TRUE(b->kills) << "out at 500 ms";
-  harness.runFor(1000);
+  // The spikes run their three frames in 100 ms a pass.
+  std::set<int> frames;
+  for (int i = 0; i < 6; ++i) {
+    frames.insert(b->spikes->frame());
+    harness.step(1);
+  }
+  EXPECT_EQ(frames, (std::set<int>{1, 2, 3}));
+  harness.runFor(900);
   EXPECT_FALSE(b->kills) << "in again 1000 ms later";
   EXPECT_TRUE(b->canBeGrabbed);
   harness.runFor(800);

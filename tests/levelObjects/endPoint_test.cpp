@@ -35,7 +35,7 @@ class NotingBoss : public endPoint::BossLook {
     log_.target = t;
   }
   void instantActivate() override { log_.calls.push_back("activate"); }
-  void punch(bool) override { log_.calls.push_back("punch"); }
+  void punch(bool noSound) override { log_.calls.push_back(noSound ? "quiet punch" : "punch"); }
   void explode() override { log_.calls.push_back("explode"); }
   void pause() override { log_.calls.push_back("pause"); }
   void resume() override { log_.calls.push_back("resume"); }

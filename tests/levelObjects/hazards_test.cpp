@@ -178,6 +178,19 @@ TEST_F(Hazards, ATimedSpikeResetInPlaceRunsOneCycle) {
   EXPECT_NEAR(out[1], 4500, 40);
 }
 
+// The death-moment picture's still frame: the spike in its spikes-out state.
+TEST_F(Hazards, ATimedSpikesStillFrameIsItsSpikesOutState) {
+  auto spike = add(build<timedSpike::TimedSpike>("timedSpike"), 0, 0);
+  levelObject::call(spike->init, *spike);
+  harness.runFor(500);
+  levelObject::call(spike->pause, *spike);
+  levelObject::call(spike->runOneFrame, *spike);
+  EXPECT_TRUE(spike->spikesOut);
+  EXPECT_TRUE(spike->kills);
+  EXPECT_FALSE(spike->canBeGrabbed);
+  EXPECT_TRUE(spike->spikesSprite->isVisible());
+}
+
 // ---- spikey spinner ---------------------------------------------------------
 
 const std::vector<std::string> kTop{"top", "left", "right"}, kBottom{"bottom", "left", "right"};

@@ -116,6 +116,35 @@ TEST_F(ParsingTest, LevelFieldsAreTextsInShortestForm) {
   EXPECT_EQ(levels.begin()->first, 1);
 }
 
+// The server may send id, par time and rank as numbers or as texts of
+// numbers: both read alike, and only what is neither counts as unset.
+TEST_F(ParsingTest, LevelNumbersReadAlikeAsNumbersAndAsTexts) {
+  struct Case {
+    const char* name;
+    json id, time, rank;
+    std::string wantTime, wantRank;
+    bool repaired;
+  };
+  const Case cases[] = {
+      {"numbers", 7, 3.7, 2, "3.7", "2", false},
+      {"texts", "7", "3.7", "2", "3.7", "2", false},
+      {"texts with spaces and zeros", " 7 ", "3.70", "-1", "3.7", "-1", false},
+      {"unset in texts", "7", "99", "-1", "99", "-1", false},
+      {"words", 7, "fast", "top", "99", "-1", true},
+      {"missing", 7, nullptr, nullptr, "99", "-1", true},
+  };
+  for (const auto& c : cases) {
+    ParseReport r;
+    auto levels = dataParsing::parseLevels(json::array({json::array({c.id, c.time, c.rank}), nullptr}), &r);
+    ASSERT_EQ(levels.count(7), 1u) << c.name;
+    EXPECT_EQ(levels[7].id, "7") << c.name;
+    EXPECT_EQ(levels[7].time, c.wantTime) << c.name;
+    EXPECT_EQ(levels[7].rank, c.wantRank) << c.name;
+    EXPECT_EQ(r.skippedRows, 0) << c.name;
+    EXPECT_EQ(r.clean(), !c.repaired) << c.name << ": only what is no number is repaired";
+  }
+}
+
 TEST_F(ParsingTest, ObjectFieldsInTextOrder) {
   json obj = json::array({"longPlatform", 45, 10.5, -20, 3, 4, 90,
                           json::array({json::array({100, 0}), json::array({100, 50, 180})}), 2, json::array({3, 1})});
@@ -176,7 +205,8 @@ TEST_F(ParsingTest, MalformedRowsAreSkippedAndLogged) {
   }
   const Case levels[] = {
       {"row not a list", json::array({"level", json::array({1, 10, -1}), 0}), 1, 1},
-      {"id as text", json::array({json::array({"2", 10, -1}), 0}), 0, 1},
+      {"id a word", json::array({json::array({"two", 10, -1}), 0}), 0, 1},
+      {"id a fraction in a text", json::array({json::array({"2.5", 10, -1}), 0}), 0, 1},
       {"id zero", json::array({json::array({0, 10, -1}), 0}), 0, 1},
       {"fractional id", json::array({json::array({1.5, 10, -1}), 0}), 0, 1},
   };

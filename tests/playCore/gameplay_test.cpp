@@ -382,6 +382,7 @@ TEST_F(GameplayTest, LeavingAPausedLevelLeavesNoVeilAndNoPause) {
   EXPECT_EQ(scene(), runFlow::kMenuScene);
   EXPECT_FALSE(pauseScreen::instance());
   EXPECT_FALSE(gameLogic.isPaused);
+  EXPECT_TRUE(gameVars.isPlaying) << "whatever is built next plays";
 
   startRun(levels(101, 5));
   EXPECT_TRUE(gameVars.isPlaying) << "the next level plays unpaused";

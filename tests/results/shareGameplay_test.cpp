@@ -189,13 +189,20 @@ TEST_F(PreviewTest, TheStripsPanelAndInfoRowShowTheAttempt) {
     std::vector<int> scores;
     std::string first;
     bool strips;
+    bool tutorial = false;
+    std::string deaths = ":1,234";
   };
+  // The tutorial names itself, not the run it is played under, and shows
+  // the deaths of its attempt (it keeps no books).
   const Case cases[] = {
       {"level 3", false, 3, {2, 1}, "RUN:", true},
       {"hardcore level 21", true, 21, std::vector<int>(20, 1), "20/50", false},
+      {"tutorial level 3", false, 3, {2, 1}, "TUTORIAL", true, true, ":7"},
   };
+  gameVars.deaths = 7;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    gameVars.tutorialMode = c.tutorial;
     gameVars.hardcoreMode = c.hardcore;
     gameVars.runCount = c.runCount;
     gameVars.runScores = c.scores;
@@ -214,9 +221,9 @@ TEST_F(PreviewTest, TheStripsPanelAndInfoRowShowTheAttempt) {
     }
     EXPECT_EQ(p->runLabel->text(), c.first);
     EXPECT_EQ(p->runLabel->alpha(), c.hardcore ? 1 : shareGameplay::kInfoDimAlpha);
-    EXPECT_EQ(p->runNumber->isVisible(), !c.hardcore);
+    EXPECT_EQ(p->runNumber->isVisible(), !c.hardcore && !c.tutorial);
     EXPECT_EQ(p->runNumber->text(), "1|4");
-    EXPECT_EQ(p->deathCount->text(), ":1,234");
+    EXPECT_EQ(p->deathCount->text(), c.deaths);
     EXPECT_EQ(p->dead->text(), "DEAD!");
     EXPECT_EQ(p->windowTitle->isVisible(), c.hardcore);
     EXPECT_EQ(p->panelStage != nullptr, c.hardcore);
@@ -229,6 +236,7 @@ TEST_F(PreviewTest, TheStripsPanelAndInfoRowShowTheAttempt) {
     p->close();
   }
   gameVars.hardcoreMode = false;
+  gameVars.tutorialMode = false;
 }
 
 // The strip on its own: entries past the fifth are ignored.

@@ -21,6 +21,8 @@
 #include "game/devRun.h"
 #include "game/options.h"
 #include "game/program.h"
+#include "foundation/globals.h"
+#include "playCore/controller.h"
 #include "playCore/gameLogic.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
@@ -110,6 +112,22 @@ class ProgramTest : public ::testing::Test {
           return view.hero && !view.hero->isDead && !view.hero->completed;
         },
         60 * 15);
+  }
+
+  // Level `id` played as a run of its own, paused a second in, and left
+  // from its pause screen with the back key; true once the level is gone.
+  bool leaveALevelWhilePaused(int id = 11) {
+    gameLogic.initRun({id}, false, false);
+    engine::scenes::gotoScene("gameplay");
+    auto inLevel = [] { return engine::scenes::currentName() == "gameplay"; };
+    if (!stepUntil([&] { return inLevel() && gameLogic.globalPause && controller::showPauseScreen; }, 120))
+      return false;
+    step(60);
+    gameLogic.globalPause();
+    controller::showPauseScreen(gameLogic.isPaused);
+    EXPECT_FALSE(gameVars.isPlaying) << "paused";
+    globals::runBackButton();
+    return stepUntil([&] { return !inLevel(); }, 60);
   }
 
   std::string tag_;
