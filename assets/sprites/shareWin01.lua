@@ -1,7 +1,9 @@
 -- The picture behind a shared run result: a bright morning over the floating
--- platforms, the creature leaping for joy on the left, the goal's rings
--- behind it. The right half stays open sky, where the game writes "BOOM!",
--- the run and the result in white (so the sky there is a deep, even blue).
+-- platforms, the creature leaping for joy on the left, the goal's rings low
+-- on the right. The top right stays open sky, where the game writes "BOOM!",
+-- the run and the result in white (so the sky there is a deep, even blue);
+-- on a narrow screen those texts reach across the whole top of the picture,
+-- down to about y 185, so nothing busy stands above that.
 -- One picture of 568 by 320, written by spritepack --image at the three
 -- scales; drawn antialiased, in its own colours (nothing tints it).
 sheet{ name = "shareWin01", style = "vector" }
@@ -44,15 +46,15 @@ frame("shareWin01", W, H, function(w, h)
   circle(cx, cy, 110)
   -- Stars of the far sky.
   color("#ffffff", 0.8)
-  for _, s in ipairs{ {330, 30, 2}, {420, 70, 1.5}, {520, 40, 2}, {380, 250, 1.5}, {500, 280, 2}, {30, 30, 1.5} } do
+  for _, s in ipairs{ {330, 30, 2}, {420, 70, 1.5}, {520, 40, 2}, {330, 300, 1.5}, {500, 280, 2}, {30, 30, 1.5} } do
     circle(s[1], s[2], s[3])
   end
-  -- The goal's rings.
+  -- The goal's rings, under the texts' side and clear of the platforms.
   for k, r in ipairs{ 44, 32, 20 } do
     color(({ "#5df5ff", "#ffffff", "#ff4fa3" })[k], 0.9)
     push()
     newpath()
-    arc(258, 92, r, 0, 360)
+    arc(380, 262, r, 0, 360)
     stroke(4)
     pop()
   end

@@ -31,8 +31,15 @@ inline bool iPhone4 = false;
 struct Game {
   std::string name = "TUMBIT";
   std::string version = "1.0.5";
-  // The game's web address: the credits' website link (and the share texts).
+  // The game's web address: the credits' website link and the link every
+  // share carries.
   std::string webAddress = "https://tumbit.pellwick.example/";
+  // The studio's other pages, linked from the credits roll. Placeholders on
+  // the same reserved domain until the real pages exist.
+  std::string twitterAddress = "https://pellwick.example/twitter";
+  std::string facebookAddress = "https://pellwick.example/facebook";
+  std::string redditAddress = "https://pellwick.example/community";
+  std::string musicShopAddress = "https://pellwick.example/music";
   bool storeVersion = true;
   bool expoMode = false;
 };

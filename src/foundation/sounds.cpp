@@ -111,6 +111,14 @@ void storeTrackCounts(std::optional<int> unlocked, std::optional<int> current) {
   settingsLink::save();
 }
 
+// Whether channel 3 still holds the gameplay track, playing or paused. A
+// scene with music of its own there (the bonus game, the credits) has
+// replaced it, and a track that ended is gone too: then there is nothing to
+// pause or resume, and the next run loads its track afresh.
+bool gameplayTrackHeld() {
+  return g_gameplayTrackLoaded && musicTrack && audio::soundOn(kMusicChannel) == musicTrack;
+}
+
 void onTrackEnd(const audio::Completion& c) {
   // A stop (a new track, the menus, dispose) is not the end of the track.
   if (!c.completed) return;
@@ -217,11 +225,17 @@ int menuLayer() { return g_menuLayer; }
 void startMenuMusic() {
   if (!globals::gameSettings.musicOn) return;
   mode = "menu";
-  // A paused gameplay track picks up where it was at the next run.
-  if (g_gameplayTrackLoaded)
+  // A gameplay track still due to start would play over the menu.
+  engine::timers::cancel(g_musicStart);
+  g_musicStart = 0;
+  // A paused gameplay track picks up where it was at the next run; whatever
+  // else channel 3 holds stops.
+  if (gameplayTrackHeld()) {
     audio::pause(kMusicChannel);
-  else
+  } else {
     audio::stop(kMusicChannel);
+    g_gameplayTrackLoaded = false;
+  }
   std::string file = menuFileName();
   release(menuSound);
   release(worldSound);
@@ -264,7 +278,7 @@ void playMusic(bool forceNew) {
   }
   if (!globals::gameSettings.musicOn) return;
   float v = volumeFor(readMusicLevel());
-  if (g_gameplayTrackLoaded && !forceNew) {
+  if (gameplayTrackHeld() && !forceNew) {
     audio::resume(kMusicChannel);
     stopMenuMusic();
     changeMenuTrack(1);

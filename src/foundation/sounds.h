@@ -136,13 +136,18 @@ struct Played {
 Played play(std::string_view name, const PlayOptions& options = {}, bool raisePitch = false);
 
 // ---- music ----------------------------------------------------------------------
+// The menu stem on channels 1 and 2. Channel 3 pauses when it still holds
+// the gameplay track; anything else there (the bonus game's or the credits'
+// music) stops, since a scene that plays its own music on channel 3 has
+// replaced the gameplay track.
 void startMenuMusic();
 void stopMenuMusic();
 // Layer 1 makes channel 1 audible and mutes 2, layer 2 the other way round;
 // the switch is instant. Other values change nothing.
 void changeMenuTrack(int layer);
 // The gameplay track on channel 3: resumed where it paused, unless the track
-// choice changed or forceNew. With shuffle on it plays once and, at its
+// choice changed, forceNew, or channel 3 no longer holds it (another scene's
+// music took the channel, or the track ended): then loaded afresh. With shuffle on it plays once and, at its
 // natural end (not a stop), a random other track follows.
 void playMusic(bool forceNew = false);
 // which: empty for both, "bgMusic" or "sfx".

@@ -185,6 +185,13 @@ void Title::buildButtons() {
   backdrop->addToGUI(statsButton);
   settingsButton->setPosition(left, y);
   networkButton->setPosition(left + step, y);
+  // Where there is no game network (a desktop, a TV, the trade-show
+  // edition) the button could do nothing: it is not shown, and the
+  // controller passes over it.
+  if (!gc::hasNetwork()) {
+    networkButton->setVisible(false);
+    networkButton->disabled = true;
+  }
   creditsButton->setPosition(right, y);
   statsButton->setPosition(right - step, y);
 }

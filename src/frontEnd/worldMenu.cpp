@@ -324,7 +324,7 @@ void WorldMenu::buildButtons() {
 
   settingsButton = menuButtons::create({.sprite = "buttonSettings", .fnc = [weak] {
                                           auto m = weak.lock();
-                                          if (!m || m->destroyed_) return;
+                                          if (!m || m->destroyed_ || m->starting_) return;
                                           auto overlay = settings::open([weak] {
                                             auto s = weak.lock();
                                             if (!s || s->destroyed_) return;
@@ -357,7 +357,12 @@ void WorldMenu::buildButtons() {
                                        }});
   insert(networkButton);
   networkButton->setPosition(x0 + 2 * step, y0);
-  if (globals::Platform.android && !gc::loggedIntoGC) networkButton->setVisible(false);
+  // Not shown (and passed over by the controller) where there is no game
+  // network, and on Android until the player has signed in.
+  if (!gc::hasNetwork() || (globals::Platform.android && !gc::loggedIntoGC)) {
+    networkButton->setVisible(false);
+    networkButton->disabled = true;
+  }
 }
 
 void WorldMenu::buildNextStage() {
@@ -477,19 +482,21 @@ void WorldMenu::buildGrid() {
     o.gameboy = progress.runs[run].gameboy;
     o.locked = !progress.gates.columnOpen[c];
     o.worldNumber = progress.stage;
+    // While a start is on its way the tiles do nothing: the start reads the
+    // selection when its wipe covers the screen.
     o.fnc = [weak, run] {
-      if (auto m = weak.lock()) {
+      if (auto m = weak.lock(); m && !m->starting_) {
         m->selectRun(run);
         m->autoAdvanceAllowed = false;
       }
     };
     o.onPress = [weak] {
-      if (auto m = weak.lock(); m && m->hasCredits())
+      if (auto m = weak.lock(); m && !m->starting_ && m->hasCredits())
         if (auto f = runStrip::squatTumbit) f();
     };
     o.onDoubleClick = [weak] {
       auto m = weak.lock();
-      if (!m || !m->hasCredits()) return;
+      if (!m || m->starting_ || !m->hasCredits()) return;
       if (auto f = runStrip::jumpTumbit) f();
       m->startSelectedRun();
     };
@@ -566,7 +573,8 @@ void WorldMenu::wireTouches() {
       if (!m || m->destroyed_) return true;
       auto& b = *m->bonusTile;
       const bool began = e.phase == engine::TouchPhase::began;
-      if (!m->pressTouch(e, b.normal, m->bonusTile, kTileSink, m->bonusPressed_)) return true;
+      if (began && m->starting_) return true;
+      if (!m->pressTouch(e, b.normal, m->bonusTile, kTileSink, m->bonusPressed_) || m->starting_) return true;
       if (began) {
         tilePressed(b.timesClicked);
         return true;
@@ -587,14 +595,14 @@ void WorldMenu::wireTouches() {
       if (!m || m->destroyed_) return true;
       auto& h = *m->hardcoreTile;
       const bool began = e.phase == engine::TouchPhase::began;
-      if (!m->pressTouch(e, h.tile(), m->hardcoreTile, kTileSink, m->hardcorePressed_)) return true;
+      if (began && m->starting_) return true;
+      if (!m->pressTouch(e, h.tile(), m->hardcoreTile, kTileSink, m->hardcorePressed_) || m->starting_) return true;
       if (began) {
         tilePressed(h.timesClicked);
         return true;
       }
       menuSounds::play("clickUp");
       if (++h.timesClicked > 1 && m->hasCredits()) {
-        gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = true;
         m->startSelectedRun();
         if (auto f = runStrip::jumpTumbit) f();
       }
@@ -630,8 +638,6 @@ bool WorldMenu::onPlayTouch(engine::TouchEvent& e) {
   menuSounds::playJump();
   menuSounds::play("clickUp");
   if (!hasCredits()) return true;
-  if (gameVars.activeRun == kHardcoreRun)
-    gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = true;
   if (auto f = runStrip::jumpTumbit) f();
   startSelectedRun();
   return true;
@@ -805,8 +811,12 @@ void WorldMenu::beginRun(int run) {
   // 5, 6.
   gameVars.activeWorld = stage;
   gameVars.activeRun = run;
+  // The hardcore flags follow the run begun, not the tap that asked for a
+  // start: another tile tapped within the start's delay begins its own run.
+  const bool hardcore = run == kHardcoreRun && !gameVars.tutorialMode;
+  gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = hardcore;
   std::vector<int> levels = record.data;
-  if (gameVars.hardcoreMode && !gameVars.tutorialMode) {
+  if (hardcore) {
     levels.clear();
     for (int r = 1; r <= 10; ++r) {
       const auto& l = gameVars.worldRunData[stage][r].data;
@@ -877,7 +887,9 @@ void WorldMenu::setBackKey() {
 }
 
 void WorldMenu::startReplay() {
-  if (destroyed_) return;
+  // A start on its way leaves the screen: a replay opened now would play
+  // inside a screen that is going, and drive the run that follows.
+  if (destroyed_ || starting_) return;
   menuSounds::play("clickUp");
   const std::vector<int> levels = gameVars.worldRunData[progress.stage][progress.selectedRun].data;
   std::weak_ptr<WorldMenu> weak = std::static_pointer_cast<WorldMenu>(shared_from_this());
@@ -888,10 +900,10 @@ void WorldMenu::startReplay() {
                                   .onLeave = [weak, levels] {
                                     auto m = weak.lock();
                                     auto open = openReplay;
-                                    if (!m || m->destroyed_ || !open) return;
+                                    if (!m || m->destroyed_ || m->starting_ || !open) return;
                                     // The replay brings its own controller map;
                                     // the screen's comes back when it is done.
-                                    auto group = open(levels, [weak] {
+                                    m->replay_ = open(levels, [weak] {
                                       auto m = weak.lock();
                                       if (!m || m->destroyed_) return;
                                       gamepad::resetButtonMaps();
@@ -900,7 +912,7 @@ void WorldMenu::startReplay() {
                                       m->installNavigation();
                                       m->setBackKey();
                                     });
-                                    if (group) m->insert(group);
+                                    if (m->replay_.group) m->insert(m->replay_.group);
                                   }});
 }
 
@@ -1152,6 +1164,10 @@ void WorldMenu::destroy() {
     pad.reset();
   }
   progress.gamepad.reset();
+  // A replay playing inside the screen goes with it: only its own
+  // teardown clears the playback it set.
+  if (auto end = replay_.destroy) end();
+  replay_ = {};
   // 4, 5.
   if (strip) strip->destroy();
   // 6.

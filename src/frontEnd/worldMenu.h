@@ -20,8 +20,10 @@
 // objects still exist; once the screen is torn down none does anything.
 //
 // Starting: a start request wipes after 150 ms and begins the run when the
-// wipe covers the screen. A second request while one is on its way is
-// ignored, so a quick double tap cannot start two runs.
+// wipe covers the screen. While it is on its way a second request, the
+// tiles, the replay button and the settings button do nothing, so a quick
+// double tap cannot start two runs and nothing opens over the run. The
+// hardcore flags are set by beginRun from the run it begins.
 //
 // Teardown (destroy) may run three times for one screen (the back key, then
 // both hide phases of the scene); the second and third find nothing to do.
@@ -112,6 +114,12 @@ class BonusTile : public engine::Group, public NavigationTarget {
 };
 using BonusTilePtr = std::shared_ptr<BonusTile>;
 
+// A replay opened inside the screen (see openReplay below).
+struct HostedReplay {
+  engine::NodePtr group;
+  std::function<void()> destroy;
+};
+
 class WorldMenu : public engine::Group {
  public:
   // ---- run selection and start ----
@@ -188,6 +196,7 @@ class WorldMenu : public engine::Group {
                   bool& pressed);
 
   std::vector<Step> schedule_;
+  HostedReplay replay_;
   engine::GroupPtr tvListenerOwner_;  // holds the TV's screen-wide touch listener
   bool destroyed_ = false;
   bool starting_ = false;
@@ -205,8 +214,10 @@ WorldMenuPtr create(const Params& params);
 // results screens (results::install), which own the replays. It plays the
 // listed levels from their saved recordings, with no ghosts, and calls
 // onDone 10 ms after it has torn itself down; the returned group goes into
-// the screen. While it is empty the replay button is never offered.
-inline std::function<engine::NodePtr(const std::vector<int>& levels, std::function<void()> onDone)> openReplay;
+// the screen, and the screen's teardown calls `destroy` (the replay's own
+// teardown, which ends the playback) when the replay is still there. While
+// the hook is empty the replay button is never offered.
+inline std::function<HostedReplay(const std::vector<int>& levels, std::function<void()> onDone)> openReplay;
 
 // Defines the scene "worldView".
 void defineScene();

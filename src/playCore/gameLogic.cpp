@@ -58,6 +58,9 @@ void initRun(const std::vector<int>& levels, bool deferMusic, bool keepMenuMusic
   const std::vector<int> order = levels;
   gameVars.recordings.clear();
   gameVars.endRunData = {};
+  // A run is played: a playback flag left behind (a replay dropped without
+  // its teardown) would drive the hero from the saved recordings.
+  gameVars.usePlayback = false;
   if (gameVars.activeRun == kHardcoreRun) {
     gameVars.hardcoreMode = true;
     gameVars.hardcoreIsParred = true;

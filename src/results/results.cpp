@@ -28,8 +28,12 @@ void install() {
   stats::shareStats = [](const engine::NodePtr& overlay) {
     if (auto file = share::saveShareImage(overlay)) share::openShareSheet(*file, share::kStatsMessage);
   };
-  worldMenu::openReplay = [](const std::vector<int>& levels, std::function<void()> onDone) -> engine::NodePtr {
-    return replayLevels::create(levels, true, std::move(onDone));
+  worldMenu::openReplay = [](const std::vector<int>& levels, std::function<void()> onDone) {
+    auto replay = replayLevels::create(levels, true, std::move(onDone));
+    std::weak_ptr<replayLevels::LevelReplay> weak = replay;
+    return worldMenu::HostedReplay{replay, [weak] {
+                                     if (auto r = weak.lock()) r->destroy();
+                                   }};
   };
 }
 

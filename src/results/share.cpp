@@ -1,6 +1,8 @@
 #include "results/share.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <system_error>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -10,6 +12,7 @@
 #include "engine/display/snapshot.h"
 #include "engine/platform/share.h"
 #include "engine/storage/files.h"
+#include "engine/time/tweens.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
@@ -20,6 +23,12 @@
 
 namespace share {
 
+namespace {
+std::weak_ptr<engine::Group> g_note;
+constexpr float kNoteSize = 14, kNoteAboveBottom = 12, kNoteMargin = 10, kNotePad = 8, kNoteBandAlpha = 0.75f;
+constexpr double kNoteShownMs = 3000, kNoteFadeMs = 500;
+}  // namespace
+
 std::string resultText(int stage, int run, bool hardcore, bool aced, const std::optional<std::string>& timeText) {
   const std::string w = std::to_string(stage), r = std::to_string(run);
   if (!timeText) return "I keep dying trying to complete stage " + w + ", run " + r + " #tumbit";
@@ -28,15 +37,48 @@ std::string resultText(int stage, int run, bool hardcore, bool aced, const std::
   return "I just " + what + " stage " + w + " - run " + r + " in " + *timeText + " #tumbit";
 }
 
+std::string whereItWentText(const std::filesystem::path& folder) {
+  std::string shown = folder.string();
+  // The home folder reads as "~", so the line stays short.
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    const std::string h = std::string(home) + "/";
+    if (shown.rfind(h, 0) == 0) shown = "~/" + shown.substr(h.size());
+  }
+  return "SAVED IN " + shown;
+}
+
+void showWhereItWent(const std::filesystem::path& folder) {
+  namespace display = engine::display;
+  if (auto old = g_note.lock()) old->removeSelf();
+  auto note = display::newGroup(engine::stage());
+  note->name = kNoteName;
+  g_note = note;
+  const float cx = float(globals::C.x), bottom = float(globals::SA.BL.y) - kNoteAboveBottom;
+  auto line = uiParts::text(note, whereItWentText(folder), "bold", kNoteSize, cx, bottom, 0.5f, 1);
+  line->setFillColor(1, 1, 1, 1);
+  // A long path is made to fit the screen's width.
+  const float room = float(globals::SA.W) - 2 * kNoteMargin;
+  if (line->width() > room) line->setScale(room / line->width(), room / line->width());
+  const float w = line->width() * line->xScale() + 2 * kNotePad, h = line->height() * line->yScale() + kNotePad;
+  auto band = display::newRect(note, cx, bottom - h / 2 + kNotePad / 2, w, h);
+  band->setFillColor(0, 0, 0, kNoteBandAlpha);
+  line->toFront();
+  std::weak_ptr<engine::Group> weak = note;
+  engine::tweens::to(note, {{engine::Prop::alpha, 0.01f}}, {.time = kNoteFadeMs, .delay = kNoteShownMs, .onComplete = [weak] {
+                                                             if (auto n = weak.lock()) n->removeSelf();
+                                                           }});
+}
+
 std::string shareFileName() { return std::to_string(engine::clock::epochSeconds()) + ".png"; }
 
-std::optional<std::string> saveShareImage(const engine::NodePtr& group, bool fullResolution) {
+std::optional<std::string> saveShareImage(const engine::NodePtr& group) {
   const std::string name = shareFileName();
   const std::string path = engine::storage::documentsDirectory() + "/" + name;
-  // The picture is transparent wherever the group draws nothing.
-  const auto resolution =
-      fullResolution ? engine::display::Resolution::pixel : engine::display::Resolution::content;
-  if (!group || !engine::display::saveNode(group, path, resolution)) {
+  // The group over the screen's area at the screen's pixel size: what lies
+  // beyond the screen is cut, so the picture is the screen as the player
+  // saw it, never padded out to the group's bounds; transparent wherever
+  // the group draws nothing.
+  if (!group || !engine::display::saveNodeOnScreen(group, path)) {
     engine::log::printf("share: the picture \"%s\" could not be saved", name.c_str());
     return std::nullopt;
   }
@@ -45,11 +87,19 @@ std::optional<std::string> saveShareImage(const engine::NodePtr& group, bool ful
 
 bool openShareSheet(const std::string& fileName, const std::string& message, std::function<void()> onComplete) {
   engine::platform::ShareRequest request;
-  request.image = std::filesystem::path(engine::storage::documentsDirectory()) / fileName;
+  const auto image = std::filesystem::path(engine::storage::documentsDirectory()) / fileName;
+  request.image = image;
   request.message = message;
-  request.link = kWebLink;
-  const bool taken = engine::platform::share(request, [onComplete](const engine::platform::ShareResult& r) {
+  request.link = globals::game.webAddress;
+  const bool taken = engine::platform::share(request, [onComplete, image](const engine::platform::ShareResult& r) {
     if (!r.completed) engine::log::printf("share: not shared (%s)", r.error.c_str());
+    if (r.completed && !r.folder.empty()) {
+      // A sink that keeps the share in a folder of its own (the desktop's)
+      // has its copy of the picture: ours would be a second one.
+      std::error_code ec;
+      std::filesystem::remove(image, ec);
+      showWhereItWent(r.folder);
+    }
     if (auto f = onComplete) f();
   });
   if (!taken) engine::log::print("share: the share sheet could not be opened");

@@ -7,20 +7,29 @@
 // statistics overlay's, through stats::shareStats (results::install): its
 // picture and "My #tumbit stats".
 //
-//   showDialog       builds the result image (shareGraphic), saves it at
-//                    the screen's pixel resolution, removes it, and opens
-//                    the sheet with the run-result text
-//   saveShareImage   "<epoch seconds>.png" in the documents directory, with
-//                    a transparent background, at the screen's pixel
-//                    resolution (run results, statistics) or at content
-//                    resolution (the death-moment preview); two shares in
-//                    one second write the same file
-//   openShareSheet   the file, the link (kWebLink) and the
-//                    message to the sink; onComplete where the sink reports
+//   showDialog       builds the result image (shareGraphic), saves it,
+//                    removes it, and opens the sheet with the run-result
+//                    text
+//   saveShareImage   "<epoch seconds>.png" in the documents directory: the
+//                    group over the screen's area at the screen's pixel
+//                    size (every share, the death-moment preview's too, so
+//                    a picture is the screen as the player saw it), with a
+//                    transparent background; two shares in one second write
+//                    the same file
+//   openShareSheet   the file, the game's web address (the setting
+//                    globals::game.webAddress) and the message to the sink;
+//                    onComplete where the sink reports
+//
+// One picture per share: where the sink keeps the share in a folder of its
+// own (the desktop), the picture in the documents directory is removed
+// once the sink has its copy, and a short line at the bottom of the screen
+// says where the share went ("SAVED IN ~/.local/share/tumbit/shared/...",
+// kNoteName, gone after 3.5 s). A phone's share sheet speaks for itself.
 //
 // A save or sheet failure leaves the screen as it was, with a log line.
 // The share texts are not translated.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,9 +41,9 @@
 
 namespace share {
 
-// The game's web page, sent with every share.
-inline constexpr const char* kWebLink = "https://tumbit.game";
 inline constexpr const char* kStatsMessage = "My #tumbit stats";
+// The line that says where a share went.
+inline constexpr const char* kNoteName = "shareSavedNote";
 
 // The run-result text: with a time the normal or the hardcore one, without
 // one the "I keep dying" one.
@@ -44,9 +53,13 @@ std::string resultText(int stage, int run, bool hardcore, bool aced, const std::
 std::string shareFileName();
 // Saves the group as shareFileName() in the documents directory; the file
 // name, or nothing (logged) when it could not be written.
-std::optional<std::string> saveShareImage(const engine::NodePtr& group, bool fullResolution = true);
+std::optional<std::string> saveShareImage(const engine::NodePtr& group);
 // False (logged) when the sink refused it at once.
 bool openShareSheet(const std::string& fileName, const std::string& message, std::function<void()> onComplete = {});
+// The line for a share kept in `folder` ("SAVED IN ~/..."), and showing it
+// at the front of the stage.
+std::string whereItWentText(const std::filesystem::path& folder);
+void showWhereItWent(const std::filesystem::path& folder);
 
 void showDialog(const std::optional<std::string>& timeText, bool aced);
 

@@ -360,6 +360,13 @@ void DeathPreview::buildPanel() {
   dead = uiParts::text(panel, "DEAD!", "bold", kDeadSize, right - kDeadInset, deadTop, 1, 0);
   dead->setFillColor(white);
   if (globals::Platform.android) dead->setScale(0.85f, 0.85f);
+  // At 55 the bold face stands taller than the 60 px between "DEAD!"'s top
+  // and the strip: the strip goes under the word's box, never over it.
+  const float deadBottom = dead->y() + dead->height() * dead->yScale();
+  const auto stripBox = panelStrip->localBounds();
+  if (!stripBox.empty() && panelStrip->y() + stripBox.yMin < deadBottom + kPanelGap)
+    panelStrip->setY(deadBottom + kPanelGap - stripBox.yMin);
+  panelTextBottom_ = panelStrip->isVisible() && !stripBox.empty() ? panelStrip->y() + stripBox.yMax : deadBottom;
   logo = gui::newFrameSprite(panel, spriteManager.uiGameSpritesheet, "smallLogo");
   logo->setPosition(middle, bottom - kLogoAboveBottom);
 }
@@ -477,9 +484,14 @@ void DeathPreview::share() {
   placeLevel(kShareShiftX, kShareZoom);
   // 3.
   panel->insert(infoRow);
+  // Under the strip (or "DEAD!") where those reach below its usual place.
   centreOn(infoRow, float(globals::TR.x) - kShareInfoFromRight, float(globals::TL.y) + kShareInfoY, kShareInfoScale);
+  if (const auto b = infoRow->localBounds(); !b.empty()) {
+    const float infoTop = infoRow->y() + b.yMin * infoRow->yScale();
+    if (infoTop < panelTextBottom_ + kPanelGap) infoRow->setY(infoRow->y() + panelTextBottom_ + kPanelGap - infoTop);
+  }
   // 4.
-  auto file = share::saveShareImage(self, false);
+  auto file = share::saveShareImage(self);
   lastShareFile = file.value_or("");
   // 5.
   window->insert(infoRow);

@@ -32,8 +32,8 @@
 // sits in the window's 195 by 195 clip; for a share it moves into a
 // full-screen clip on top of the preview, the level offset by 50 px more
 // and zoomed to 0.8, the info row on the panel, and the preview is saved at
-// content resolution, restored, and shared with "I died trying to save
-// gaming #tumbit". Where the sheet reports (the activity-sheet phone) the
+// the screen's pixel size (as every share), restored, and shared with "I
+// died trying to save gaming #tumbit". Where the sheet reports (the activity-sheet phone) the
 // preview goes when it reports, elsewhere right after it opens.
 //
 // Every way out (the close button, the back key, a share) destroys the
@@ -84,6 +84,7 @@ inline constexpr float kWreckedAlpha = 0.5f;
 
 inline constexpr float kPanelWidth = 135, kPanelAlpha = 0.75f;
 inline constexpr float kPanelStripInset = 15, kPanelStripY = 70;
+inline constexpr float kPanelGap = 4;  // between "DEAD!", the strip and the info row on the panel
 inline constexpr float kDeadSize = 55, kDeadInset = 10, kDeadTop = 10;
 inline constexpr float kLogoAboveBottom = 25;
 inline constexpr float kHardcoreTop = 10, kHardcoreStageSize = 22, kHardcoreSize = 26;
@@ -161,6 +162,7 @@ class DeathPreview : public engine::Group {
   std::function<void()> onClose_;
   bool destroyed_ = false, tweensPaused_ = false, closing_ = false;
   float infoHomeX_ = 0, infoHomeY_ = 0;
+  float panelTextBottom_ = 0;  // the panel's strip's bottom (or "DEAD!"'s, without it)
 };
 using DeathPreviewPtr = std::shared_ptr<DeathPreview>;
 

@@ -36,12 +36,6 @@ std::weak_ptr<Roll> g_current;
 int g_serial = 0;
 engine::audio::Sound g_music;
 
-// Our own pages. Only these addresses are ever opened from the roll.
-constexpr const char* kTwitterAddress = "https://twitter.com/pellwickgames";
-constexpr const char* kRedditAddress = "https://www.reddit.com/r/tumbit/";
-constexpr const char* kFacebookAddress = "https://www.facebook.com/pellwickgames";
-constexpr const char* kMusicShopAddress = "https://pellwick.example/music";
-
 const display::Color kWhite{1, 1, 1};
 const display::Color kGreyText{kGrey, kGrey, kGrey};
 
@@ -84,11 +78,13 @@ ScrollTimes scrollTimes(double h) {
 }
 
 std::string linkAddress(std::string_view name) {
-  if (name == "website") return globals::game.webAddress;
-  if (name == "twitter") return kTwitterAddress;
-  if (name == "reddit") return kRedditAddress;
-  if (name == "facebook") return kFacebookAddress;
-  if (name == "music") return kMusicShopAddress;
+  // Our own pages, from the settings: only these are ever opened here.
+  const auto& g = globals::game;
+  if (name == "website") return g.webAddress;
+  if (name == "twitter") return g.twitterAddress;
+  if (name == "reddit") return g.redditAddress;
+  if (name == "facebook") return g.facebookAddress;
+  if (name == "music") return g.musicShopAddress;
   return {};
 }
 

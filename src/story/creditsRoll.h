@@ -64,8 +64,8 @@ struct ScrollTimes {
 ScrollTimes scrollTimes(double h);
 
 // The address behind a link name ("website", "twitter", "reddit", "music",
-// "facebook"); empty for any other name. The website is the game's web
-// address (globals::game.webAddress).
+// "facebook"); empty for any other name. Each is a setting of globals::game
+// (webAddress and the studio's pages beside it).
 std::string linkAddress(std::string_view name);
 
 // The authors' line of the roll.

@@ -339,6 +339,55 @@ TEST_F(SoundsTest, GameplayTrackResumesAfterTheMenusUnlessTheChoiceChanged) {
   EXPECT_NE(audio::soundOn(3).name().find("02_drumgeon"), std::string::npos);
 }
 
+// A scene with music of its own on channel 3 (the bonus game loops its
+// track there, the end credits play theirs once and stop) replaces the
+// paused gameplay track: the menus stop what it left there rather than
+// pausing it, and the next run loads its own track instead of resuming
+// whatever channel 3 held.
+TEST_F(SoundsTest, MusicOfAnotherSceneOnChannel3IsReplacedByTheNextRunsTrack) {
+  writeWav(resources / sounds::musicPath("morvik"), 2000);
+  struct Case {
+    const char* what;
+    int loops;
+    bool stopsAtItsEnd;
+  } cases[] = {{"the bonus game's loop", -1, false}, {"the credits, stopped at their end", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sounds::playMusic();
+    stepMs(sounds::kMusicStartDelayMs);
+    ASSERT_TRUE(audio::isPlaying(3));
+    const auto gameplay = audio::soundOn(3);
+    sounds::startMenuMusic();
+    ASSERT_TRUE(audio::isPaused(3));
+    auto other = audio::loadStream((resources / sounds::musicPath("morvik")).string());
+    audio::PlayOptions o;
+    o.channel = sounds::kMusicChannel;
+    o.loops = c.loops;
+    audio::play(other, o);
+    step(10);
+    if (c.stopsAtItsEnd) audio::stop(sounds::kMusicChannel);
+    sounds::startMenuMusic();
+    EXPECT_FALSE(audio::isPaused(3)) << "nothing of the other scene waits on channel 3";
+    EXPECT_FALSE(audio::isPlaying(3));
+    sounds::playMusic();
+    stepMs(sounds::kMusicStartDelayMs);
+    ASSERT_TRUE(audio::isPlaying(3));
+    EXPECT_NE(audio::soundOn(3), other);
+    EXPECT_NE(audio::soundOn(3).name().find("01_reboot"), std::string::npos) << audio::soundOn(3).name();
+    EXPECT_NE(audio::soundOn(3), gameplay) << "loaded afresh";
+    audio::dispose(other);
+    sounds::stopMenuMusic();
+  }
+  // A run's track still due to start when the menus come does not start
+  // over them.
+  sounds::startMenuMusic();
+  sounds::playMusic(true);
+  sounds::startMenuMusic();
+  stepMs(sounds::kMusicStartDelayMs * 2);
+  EXPECT_FALSE(audio::isPlaying(3));
+  EXPECT_TRUE(audio::isPlaying(1));
+}
+
 TEST_F(SoundsTest, HighQualityMusicPlaysTheTrackFileOfTheTable) {
   struct Case {
     const char* track;

@@ -17,6 +17,7 @@
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 #include "foundation/composerTransition.h"
+#include "foundation/gc.h"
 #include "frontEnd/getCredits.h"
 #include "frontEnd/playCredits.h"
 #include "frontEnd/videoIndex.h"
@@ -157,14 +158,14 @@ TEST_F(WorldMenuTest, AReplayIsOfferedForASavedRunAndGivesTheBackKeyBackWhenDone
   std::function<void()> done;
   auto replay = engine::Group::create();
   gamepad::GamepadPtr replayPad;
-  worldMenu::openReplay = [&](const std::vector<int>& levels, std::function<void()> onDone) -> engine::NodePtr {
+  worldMenu::openReplay = [&](const std::vector<int>& levels, std::function<void()> onDone) {
     opened.push_back(levels);
     done = std::move(onDone);
     globals::backButtonFunction = [] {};
     // The replay brings its own controller map, as the real one does.
     gamepad::resetButtonMaps();
     replayPad = gamepad::create();
-    return replay;
+    return worldMenu::HostedReplay{replay, {}};
   };
   globals::Platform.hasController = true;
   playerData.settings.set("activeWorld", 1);
@@ -583,6 +584,111 @@ TEST_F(WorldMenuTest, TheBonusAndHardcoreRunsFillTheStripAndTheHardcoreStartPlay
   EXPECT_EQ(runs[0].front(), gameVars.worldRunData[1][1].data.front());
   EXPECT_EQ(runs[0].back(), gameVars.worldRunData[1][10].data.back());
   EXPECT_TRUE(gameVars.hardcoreMode && gameVars.hardcoreIsParred && gameVars.hardcoreIsGameboyed);
+}
+
+// While a start is on its way (the 150 ms before its wipe) nothing else on
+// the screen acts: another tile does not take the selection, the replay
+// does not open inside the leaving screen, settings do not open over the
+// run. The run begun is the one PLAY asked for.
+TEST_F(WorldMenuTest, WhileAStartIsOnItsWayTheTilesTheReplayAndSettingsDoNothing) {
+  int replays = 0;
+  worldMenu::openReplay = [&](const std::vector<int>&, std::function<void()>) {
+    ++replays;
+    return worldMenu::HostedReplay{engine::Group::create(), {}};
+  };
+  times(1, 1, 10);
+  for (const auto& [run, r] : gameVars.worldRunData[1])
+    for (int id : r.data) playerData.savedRecordings.set(id, true);
+  const std::vector<std::pair<const char*, std::function<void(worldMenu::WorldMenu&)>>> presses = {
+      {"another tile, twice", [](worldMenu::WorldMenu& m) { press(m.runTiles[4]); press(m.runTiles[4]); }},
+      {"the hardcore tile, twice", [](worldMenu::WorldMenu& m) { press(m.hardcoreTile->tile()); press(m.hardcoreTile->tile()); }},
+      {"the replay button", [](worldMenu::WorldMenu& m) { m.strip->replayButton->onRelease(); }},
+      {"the settings button", [](worldMenu::WorldMenu& m) { press(m.settingsButton); }},
+  };
+  for (const auto& [what, act] : presses) {
+    SCOPED_TRACE(what);
+    runs.clear();
+    replays = 0;
+    playerData.settings.set("selectedRun", 3);
+    auto m = enter();
+    harness.runFor(1500);
+    ASSERT_FALSE(m->strip->replayButton->disabled);
+    press(m->strip->playButton);
+    ASSERT_TRUE(m->startPending());
+    act(*m);
+    harness.runFor(600);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], gameVars.worldRunData[1][3].data);
+    EXPECT_EQ(gameVars.activeRun, 3);
+    EXPECT_FALSE(gameVars.hardcoreMode);
+    EXPECT_EQ(replays, 0);
+    EXPECT_EQ(settings::instances(), 0);
+    EXPECT_EQ(scenes::currentName(), "gameplay");
+  }
+}
+
+// The hardcore flags belong to the run that is begun: set for the hardcore
+// run, cleared for any other whatever an earlier tap left in them.
+TEST_F(WorldMenuTest, TheHardcoreFlagsFollowTheRunBegun) {
+  times(1, 1, 10);
+  for (int r = 1; r <= 10; ++r) playerData.gameboys.set(frontendtest::runKey(1, r), true);
+  for (const auto& [run, hardcore] : {std::pair{12, true}, std::pair{4, false}}) {
+    SCOPED_TRACE(run);
+    runs.clear();
+    gameVars.hardcoreMode = gameVars.hardcoreIsParred = gameVars.hardcoreIsGameboyed = !hardcore;
+    playerData.settings.set("activeWorld", 1);
+    auto m = enter();
+    m->beginRun(run);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].size(), hardcore ? 50u : 5u);
+    EXPECT_EQ(gameVars.hardcoreMode, hardcore);
+    EXPECT_EQ(gameVars.hardcoreIsParred, hardcore);
+    EXPECT_EQ(gameVars.hardcoreIsGameboyed, hardcore);
+  }
+}
+
+// A replay still playing inside the screen when the screen goes is torn
+// down with it (its own teardown ends the playback), once.
+TEST_F(WorldMenuTest, TheTeardownEndsAReplayPlayingInsideTheScreen) {
+  int ended = 0;
+  worldMenu::openReplay = [&](const std::vector<int>&, std::function<void()>) {
+    return worldMenu::HostedReplay{engine::Group::create(), [&] { ++ended; }};
+  };
+  times(1, 1, 1);
+  for (int id : gameVars.worldRunData[1][1].data) playerData.savedRecordings.set(id, true);
+  playerData.settings.set("selectedRun", 1);
+  auto m = enter();
+  m->strip->replayButton->onRelease();
+  harness.runFor(composerTransition::kOnLeaveMs + 50);
+  EXPECT_EQ(ended, 0);
+  m->destroy();
+  m->destroy();
+  EXPECT_EQ(ended, 1);
+}
+
+// The game-network button is shown only where there is a game network,
+// and on Android once the player has signed in; hidden, the controller
+// passes over it.
+TEST_F(WorldMenuTest, TheGameNetworkButtonIsShownOnlyWhereThereIsOne) {
+  struct Case {
+    const char* what;
+    bool desktop, android, signedIn, shown;
+  } cases[] = {{"a desktop", true, false, false, false},
+               {"a phone", false, false, false, true},
+               {"Android, signed in", false, true, true, true},
+               {"Android, signed out", false, true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    globals::Platform.desktop = c.desktop;
+    globals::Platform.android = c.android;
+    gc::loggedIntoGC = c.signedIn;
+    auto m = enter();
+    EXPECT_EQ(m->networkButton->isVisible(), c.shown);
+    EXPECT_EQ(m->networkButton->disabled, !c.shown);
+    m->destroy();
+  }
+  gc::loggedIntoGC = false;
+  globals::Platform.android = false;
 }
 
 TEST_F(WorldMenuTest, TutorialModePlaysTheTutorialLevelsAndAsksForNoRank) {

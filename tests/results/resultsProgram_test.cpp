@@ -13,8 +13,12 @@
 //       (the death-moment preview on level 4, and the picture its share saved)
 //   <build>/screenshots/resultShare_320x480.png    resultShare_854x480.png
 //       (the picture a finished run's share saved)
+//   <build>/screenshots/statsShare_320x480.png     statsShare_854x480.png
+//       (the picture the statistics overlay's share saved)
 //
 // (TUMBIT_SCREENSHOT_DIR overrides the folder.)
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -32,8 +36,12 @@
 #include "results/endRun.h"
 #include "results/gameover.h"
 #include "results/replayLevels.h"
+#include "results/share.h"
 #include "results/shareGameplay.h"
 #include "engine/core/screen.h"
+#include "engine/display/text.h"
+#include "frontEnd/menu.h"
+#include "frontEnd/stats.h"
 #include "support/programFixture.h"
 
 namespace {
@@ -69,6 +77,80 @@ class ResultsProgram : public support::ProgramTest, public ::testing::WithParamI
     auto pixels = engine::display::readPixels();
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(engine::display::savePng(pixels, path)) << path;
+  }
+
+  // The PNG files right in `folder`.
+  static std::vector<std::filesystem::path> pictures(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> out;
+    if (!std::filesystem::is_directory(folder)) return out;
+    for (const auto& f : std::filesystem::directory_iterator(folder))
+      if (f.path().extension() == ".png") out.push_back(f.path());
+    return out;
+  }
+  // One share's one picture: in the share's folder, at the screen's pixel
+  // size, and none left beside it in the documents folder itself; copied to
+  // the screenshots as `name`. Its pixels.
+  engine::display::Pixels theSharedPicture(const std::string& name) {
+    std::vector<std::filesystem::path> shared;
+    const auto folder = std::filesystem::path(docs_) / "shared";
+    if (std::filesystem::is_directory(folder))
+      for (const auto& f : std::filesystem::directory_iterator(folder))
+        for (const auto& p : pictures(f.path())) shared.push_back(p);
+    EXPECT_EQ(shared.size(), 1u) << "one picture in the share's folder";
+    EXPECT_TRUE(pictures(docs_).empty()) << "no second copy in the documents folder";
+    if (shared.empty()) return {};
+    auto p = engine::display::loadPixels(shared[0].string());
+    const auto& screen = engine::screen::current();
+    EXPECT_EQ(p.width, screen.pixelWidth) << "the screen's pixel size";
+    EXPECT_EQ(p.height, screen.pixelHeight);
+    std::filesystem::create_directories(screenshotDir());
+    std::filesystem::copy_file(shared[0], screenshotDir() + "/" + name + "_" + std::to_string(GetParam().width) +
+                                              "x" + std::to_string(GetParam().height) + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
+    return p;
+  }
+  // The largest 4-connected patch of pixels that `is` picks: its size and box.
+  struct Patch {
+    int count = 0, x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  };
+  template <class Pick>
+  static Patch largestPatch(const engine::display::Pixels& p, Pick is) {
+    Patch best;
+    std::vector<char> seen(size_t(p.width) * size_t(p.height), 0);
+    std::vector<std::pair<int, int>> todo;
+    for (int sy = 0; sy < p.height; ++sy)
+      for (int sx = 0; sx < p.width; ++sx) {
+        if (seen[size_t(sy) * size_t(p.width) + size_t(sx)] || !is(p.at(sx, sy))) continue;
+        Patch cur{0, sx, sy, sx, sy};
+        todo.assign(1, {sx, sy});
+        seen[size_t(sy) * size_t(p.width) + size_t(sx)] = 1;
+        while (!todo.empty()) {
+          auto [x, y] = todo.back();
+          todo.pop_back();
+          ++cur.count;
+          cur.x0 = std::min(cur.x0, x), cur.x1 = std::max(cur.x1, x);
+          cur.y0 = std::min(cur.y0, y), cur.y1 = std::max(cur.y1, y);
+          static constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+          for (const auto& d : kSteps) {
+            const int nx = x + d[0], ny = y + d[1];
+            if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height) continue;
+            char& s = seen[size_t(ny) * size_t(p.width) + size_t(nx)];
+            if (s || !is(p.at(nx, ny))) continue;
+            s = 1;
+            todo.push_back({nx, ny});
+          }
+        }
+        if (cur.count > best.count) best = cur;
+      }
+    return best;
+  }
+  // The line that says where the share went, or "" when none shows.
+  static std::string whereItWent() {
+    for (const auto& n : engine::stage()->children())
+      if (n->name == share::kNoteName)
+        for (const auto& c : std::static_pointer_cast<engine::Group>(n)->children())
+          if (auto t = std::dynamic_pointer_cast<engine::display::Text>(c)) return t->text();
+    return "";
   }
 
   // A launch inside the aiming cone along which nothing can be held: the
@@ -200,24 +282,29 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
     }
   EXPECT_TRUE(picture);
   EXPECT_TRUE(text);
-  // The picture in the documents folder decodes at the pixel density of the
-  // screen: its black fills the screen's height, and the width is at least
-  // the screen's (the big headline may reach past a narrow screen's left).
-  engine::display::renderFrame();
-  const auto screen = engine::display::readPixels();
-  int saved = 0;
-  for (const auto& f : std::filesystem::directory_iterator(docs_))
-    if (f.path().extension() == ".png") {
-      const auto p = engine::display::loadPixels(f.path().string());
-      EXPECT_GE(p.width, screen.width - 2);
-      EXPECT_NEAR(p.height, screen.height, 2);
-      std::filesystem::create_directories(screenshotDir());
-      std::filesystem::copy_file(f.path(),
-                                 screenshotDir() + "/resultShare_" + size + "x" + height + ".png",
-                                 std::filesystem::copy_options::overwrite_existing);
-      ++saved;
+  const auto sharedPicture = theSharedPicture("resultShare");
+  // Nothing busy behind its texts: the goal's ring of the art (the largest
+  // patch of its cyan in the picture) stands clear of "BOOM!", the run line
+  // and the result line.
+  {
+    const auto ring = largestPatch(sharedPicture, [](const std::array<uint8_t, 4>& c) {
+      return c[0] < 140 && c[1] > 200 && c[2] > 200;
+    });
+    ASSERT_GT(ring.count, 200) << "the ring is in the picture";
+    auto g = shareGraphic::create({.stage = gameVars.activeWorld.value_or(1), .run = gameVars.activeRun.value_or(1),
+                                   .aced = false, .score = shown},
+                                  engine::stage());
+    const auto& m = engine::screen::current();
+    for (const auto& t : {g->headline, g->runLine, g->resultLine}) {
+      const auto b = t->contentBounds();
+      const float x0 = (b.xMin - m.originX) * m.scale, x1 = (b.xMax - m.originX) * m.scale;
+      const float y0 = (b.yMin - m.originY) * m.scale, y1 = (b.yMax - m.originY) * m.scale;
+      const bool apart = ring.x1 < x0 || ring.x0 > x1 || ring.y1 < y0 || ring.y0 > y1;
+      EXPECT_TRUE(apart) << "the ring behind \"" << t->text() << "\"";
     }
-  EXPECT_EQ(saved, 1);
+    g->removeSelf();
+  }
+  EXPECT_NE(whereItWent().find("/shared/"), std::string::npos) << "the screen says where it went";
   EXPECT_FALSE(end->isDestroyed()) << "the screen stays as it was";
 
   press(end->buttons.replay);
@@ -296,14 +383,8 @@ TEST_P(ResultsProgram, ADeathOnLevelFourOpensThePreviewAndSharesTheMoment) {
   step(2);
   EXPECT_TRUE(preview->isDestroyed()) << "on Linux the preview goes once the sheet opens";
   ASSERT_FALSE(preview->lastShareFile.empty());
-  const auto picture = engine::display::loadPixels(docs_ + "/" + preview->lastShareFile);
-  const auto& screen = engine::screen::current();
-  EXPECT_NEAR(picture.width, screen.actualContentWidth, 2) << "content resolution";
-  EXPECT_NEAR(picture.height, screen.actualContentHeight, 2);
-  std::filesystem::create_directories(screenshotDir());
-  std::filesystem::copy_file(docs_ + "/" + preview->lastShareFile,
-                             screenshotDir() + "/deathShare_" + size + "x" + height + ".png",
-                             std::filesystem::copy_options::overwrite_existing);
+  theSharedPicture("deathShare");
+  EXPECT_NE(whereItWent().find("/shared/"), std::string::npos) << "the screen says where it went";
   bool text = false;
   for (const auto& folder : std::filesystem::directory_iterator(std::filesystem::path(docs_) / "shared")) {
     std::ifstream message(folder.path() / "message.txt");
@@ -316,6 +397,40 @@ TEST_P(ResultsProgram, ADeathOnLevelFourOpensThePreviewAndSharesTheMoment) {
   EXPECT_TRUE(globals::backButtonFunction) << "the overlay's back key again";
   EXPECT_FALSE(over->isDestroyed());
   EXPECT_FALSE(gameVars.screenShots);
+}
+
+// The title's statistics overlay shares one picture of itself, the screen
+// as the player sees it: no bars beside it, and the screen says where it went.
+TEST_P(ResultsProgram, TheStatisticsShareIsOnePictureOfTheScreen) {
+  const std::string size = std::to_string(GetParam().width), height = std::to_string(GetParam().height);
+  ASSERT_TRUE(launch({"--scene", "menu"}, {"--offscreen", "--width", size, "--height", height}));
+  ASSERT_TRUE(stepUntil([] { return menu::current() != nullptr; }, 60 * 20));
+  step(70);
+  press(menu::current()->statsButton);
+  std::shared_ptr<stats::StatsOverlay> overlay;
+  ASSERT_TRUE(stepUntil(
+      [&] {
+        for (const auto& n : engine::stage()->children())
+          if (auto o = std::dynamic_pointer_cast<stats::StatsOverlay>(n); o && o->isVisible()) overlay = o;
+        return overlay != nullptr;
+      },
+      60));
+  step(60 * 3);  // the values have typed themselves out
+  press(overlay->shareButton());
+  step(2);
+  const auto p = theSharedPicture("statsShare");
+  ASSERT_FALSE(p.empty());
+  // Its edges are the overlay's background, as on the screen: no white bars.
+  for (int y = p.height / 4; y < p.height; y += p.height / 4)
+    for (int x : {0, p.width - 1}) {
+      SCOPED_TRACE("at " + std::to_string(x) + ", " + std::to_string(y));
+      const auto c = p.at(x, y);
+      EXPECT_FALSE(c[0] > 240 && c[1] > 240 && c[2] > 240) << "white";
+      EXPECT_EQ(c[3], 255) << "see-through";
+    }
+  EXPECT_NE(whereItWent().find("/shared/"), std::string::npos);
+  globals::runBackButton();  // the overlay closes, as the player leaves it
+  EXPECT_TRUE(stepUntil([] { return stats::instances() == 0; }, 60));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{320, 480}, Size{854, 480}));

@@ -225,6 +225,10 @@ TEST_F(PreviewTest, TheStripsPanelAndInfoRowShowTheAttempt) {
     EXPECT_EQ(p->runNumber->text(), "1|4");
     EXPECT_EQ(p->deathCount->text(), c.deaths);
     EXPECT_EQ(p->dead->text(), "DEAD!");
+    if (c.strips) {
+      // The panel's boxes stand under the word, never over it.
+      EXPECT_GE(p->panelStrip->contentBounds().yMin, p->dead->contentBounds().yMax);
+    }
     EXPECT_EQ(p->windowTitle->isVisible(), c.hardcore);
     EXPECT_EQ(p->panelStage != nullptr, c.hardcore);
     if (c.hardcore) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engine/core/stage.h"
 #include "engine/platform/share.h"
@@ -84,7 +86,7 @@ TEST_F(ShareTest, TheSheetGetsTheFileTheMessageAndTheLink) {
   const auto& r = sink->requests[0];
   EXPECT_EQ(r.image, std::filesystem::path(engine::storage::documentsDirectory()) / "123.png");
   EXPECT_EQ(r.message, "My #tumbit stats");
-  EXPECT_EQ(r.link, share::kWebLink);
+  EXPECT_EQ(r.link, globals::game.webAddress) << "the setting, not a built-in link";
   harness.step(2);
   EXPECT_EQ(completed, 1);
 
@@ -93,6 +95,50 @@ TEST_F(ShareTest, TheSheetGetsTheFileTheMessageAndTheLink) {
   share::openShareSheet("123.png", "x", [&] { ++completed; });
   harness.step(5);
   EXPECT_EQ(completed, 1);
+}
+
+// Where the sink keeps the share in a folder of its own (the desktop's),
+// that copy is the one picture: the one in the documents folder goes once
+// the sink has its copy, and a line on the screen says where the share
+// went. A sink that fails keeps ours.
+TEST_F(ShareTest, AFolderSinksCopyIsTheOnePictureAndTheScreenSaysWhereItWent) {
+  engine::platform::setShareSink(std::make_shared<engine::platform::FolderShareSink>());
+  const std::filesystem::path docs = engine::storage::documentsDirectory();
+  ASSERT_TRUE(engine::storage::writeFile((docs / "123.png").string(), "picture"));
+  ASSERT_TRUE(share::openShareSheet("123.png", "My #tumbit stats"));
+  harness.step(2);
+  EXPECT_FALSE(std::filesystem::exists(docs / "123.png")) << "no second copy";
+  int copies = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(docs / "shared"))
+    if (f.path().filename() == "123.png") ++copies;
+  EXPECT_EQ(copies, 1) << "the share's own copy";
+  engine::NodePtr note;
+  for (const auto& n : engine::stage()->children())
+    if (n->name == share::kNoteName) note = n;
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  harness.runFor(4000);
+  EXPECT_EQ(note->parent(), nullptr) << "the line goes after a while";
+
+  // Nothing to copy: the sink refuses, and no line shows.
+  harness.runFor(1000);  // another second, another share folder
+  EXPECT_FALSE(share::openShareSheet("gone.png", "x"));
+  harness.step(2);
+  for (const auto& n : engine::stage()->children()) EXPECT_NE(n->name, share::kNoteName);
+}
+
+TEST(ShareNote, TheLineNamesTheFolderWithTheHomeFolderAsATilde) {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  ::setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(share::whereItWentText("/home/player/.local/share/tumbit/shared/1767000000"),
+            "SAVED IN ~/.local/share/tumbit/shared/1767000000");
+  EXPECT_EQ(share::whereItWentText("/data/tumbit/shared/1"), "SAVED IN /data/tumbit/shared/1");
+  EXPECT_EQ(share::whereItWentText("/home/playerTwo/shared/1"), "SAVED IN /home/playerTwo/shared/1");
+  if (home)
+    ::setenv("HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("HOME");
 }
 
 TEST_F(ShareTest, APictureThatCannotBeSavedSharesNothingAndLeavesTheScreenAsItWas) {

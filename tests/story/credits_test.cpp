@@ -270,6 +270,16 @@ TEST(CreditsRollText, VersionLineAndScrollTimes) {
       EXPECT_EQ(cr::linkAddress(*row.url).rfind("https://", 0), 0u) << *row.url;
     }
   EXPECT_EQ(cr::linkAddress("https://elsewhere.example/"), "");
+  // The addresses are the game's settings, placeholders on the reserved
+  // domain until the studio's pages exist; a changed setting is followed.
+  const auto saved = globals::game;
+  for (const char* name : {"website", "twitter", "reddit", "facebook", "music"}) {
+    const std::string a = cr::linkAddress(name);
+    EXPECT_NE(a.find("pellwick.example/"), std::string::npos) << name << ": " << a;
+  }
+  globals::game.twitterAddress = "https://pellwick.example/elsewhere";
+  EXPECT_EQ(cr::linkAddress("twitter"), "https://pellwick.example/elsewhere");
+  globals::game = saved;
 }
 
 TEST_F(Credits, WithMusicOffTheRollNeverLeavesAndItsFinaleBurstsConfetti) {

@@ -10,6 +10,13 @@
 #include "engine/time/timers.h"
 #include "engine/time/tweens.h"
 
+#if __has_include("engine/input/touch.h")
+#define TUMBIT_SCENES_INPUT 1
+#include "engine/input/touch.h"
+#else
+#define TUMBIT_SCENES_INPUT 0
+#endif
+
 namespace engine::scenes {
 namespace {
 
@@ -185,6 +192,10 @@ void startChange(const Request& req) {
   Record* out = outName.empty() || outName == name ? nullptr : find(outName);
   if (out && out->state != State::shown) out = nullptr;
   if (!outName.empty() && outName != name) g_previous = outName;
+#if TUMBIT_SCENES_INPUT
+  // A press held into the new scene began in the old one: not a tap here.
+  if (outName != name) input::retireTouches();
+#endif
   g_current = name;
   // Marked before any handler runs, so a removeHidden() from the outgoing
   // scene's hide cannot destroy the scene that is about to be shown.

@@ -26,6 +26,10 @@
 // finishes that change at once and starts the new one. Neither can recurse
 // or leave a scene half shown.
 //
+// Touches: when the current scene changes, every touch still down is
+// retired (input::retireTouches): it ends unseen, so a press that began in
+// A is no tap in B.
+//
 // Views: every scene view lives in one group, root(), at the bottom of
 // engine::stage(). Anything inserted into the stage after it stays above
 // every scene: that is where layers shared by all scenes (HUD, wipes) go.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/core/clock.h"
 #include "engine/core/screen.h"
@@ -30,6 +31,7 @@ struct LastTap {
 
 std::map<long, ActiveTouch> g_active;
 std::map<long, NodeWeak> g_focus;
+std::set<long> g_retired;  // touches down when the scene changed (retireTouches)
 LastTap g_lastTap;
 detail::ListenerList<TouchEvent, bool> g_touchListeners;
 detail::ListenerList<TapEvent, bool> g_tapListeners;
@@ -117,7 +119,22 @@ ListenerId addTapListener(TapFn fn, const NodePtr& owner) { return g_tapListener
 
 int activeTouchCount() { return static_cast<int>(g_active.size()); }
 
+void retireTouches() {
+  for (const auto& [id, t] : g_active) g_retired.insert(id);
+  g_active.clear();
+  g_focus.clear();
+}
+
 bool deliverTouch(TouchPhase phase, float x, float y, long id) {
+  if (g_retired.count(id)) {
+    // A retired touch's events go nowhere; a new press of its id (its end
+    // may have been lost) is a touch of its own.
+    if (phase != TouchPhase::began) {
+      if (phase == TouchPhase::ended || phase == TouchPhase::cancelled) g_retired.erase(id);
+      return false;
+    }
+    g_retired.erase(id);
+  }
   double now = clock::now();
   TouchEvent e;
   e.phase = phase;
@@ -201,6 +218,7 @@ namespace detail {
 void resetTouches() {
   g_active.clear();
   g_focus.clear();
+  g_retired.clear();
   g_lastTap = {};
   g_touchListeners.clear();
   g_tapListeners.clear();

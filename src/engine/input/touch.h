@@ -65,6 +65,13 @@ ListenerId addTapListener(TapFn fn, const NodePtr& owner = nullptr);
 // Touches in progress (began and not yet ended or cancelled).
 int activeTouchCount();
 
+// Every touch now in progress belongs to what was on screen when it began:
+// its later events (moved, ended, cancelled) reach no listener and it makes
+// no tap; the next touch with its id starts afresh. The scene manager calls
+// it when the current scene changes, so a press held from one scene into
+// the next (a held skip of the story) is no tap there.
+void retireTouches();
+
 // Immediate dispatch; true if a node or global listener consumed it.
 bool deliverTouch(TouchPhase phase, float x, float y, long id = 0);
 bool deliverTap(float x, float y, int numTaps = 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/stage.h"
+#include "engine/input/touch.h"
 #include "engine/time/timers.h"
 #include "support/harness.h"
 
@@ -89,6 +90,27 @@ TEST_F(Scenes, GoingToTheCurrentSceneHidesThenShowsIt) {
   EXPECT_EQ(take(), (std::vector<std::string>{"play.hide.will", "play.hide.did", "play.show.will", "play.show.did"}));
   EXPECT_EQ(paramsSeen.back(), "play.show.did:{\"run\":2}");
   EXPECT_TRUE(scenes::viewOf("play")->isVisible());
+}
+
+// A press that began in one scene and ends in the next is no tap there;
+// the next scene's own taps are. Going to the current scene again keeps a
+// touch in progress.
+TEST_F(Scenes, APressHeldIntoTheNextSceneIsNoTapThere) {
+  defineRecorded("story");
+  defineRecorded("title");
+  int taps = 0;
+  input::addTapListener([&](TapEvent&) { return ++taps, true; });
+  scenes::gotoScene("story");
+  harness.touch(TouchPhase::began, 50, 50);
+  scenes::gotoScene("story");
+  harness.touch(TouchPhase::ended, 50, 50);
+  EXPECT_EQ(taps, 1) << "the same scene shown again";
+  harness.touch(TouchPhase::began, 50, 50);
+  scenes::gotoScene("title");
+  harness.touch(TouchPhase::ended, 50, 50);
+  EXPECT_EQ(taps, 1);
+  harness.tap(50, 50);
+  EXPECT_EQ(taps, 2);
 }
 
 TEST_F(Scenes, RemovedHiddenSceneIsDestroyedAndBuiltAfresh) {

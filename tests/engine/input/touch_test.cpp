@@ -306,6 +306,38 @@ TEST_F(TouchDispatch, CancelledTouchIsNoTap) {
   EXPECT_EQ(input::activeTouchCount(), 0);
 }
 
+// A retired touch (the scene changed while it was down) ends unseen: no
+// node or global listener gets its moves or its end, and it makes no tap.
+// The next press of the same id is a touch of its own; other ids are not
+// touched.
+TEST_F(TouchDispatch, ARetiredTouchEndsUnseenAndMakesNoTap) {
+  auto b = box(stage(), 0, 0, 100, 100, "b");
+  record(b, true);
+  recordGlobal();
+  int taps = 0;
+  input::addTapListener([&](TapEvent&) { return ++taps, true; });
+  input::deliverTouch(TouchPhase::began, 50, 50);
+  input::retireTouches();
+  EXPECT_EQ(input::activeTouchCount(), 0);
+  input::deliverTouch(TouchPhase::began, 50, 50, 2);  // a finger put down after the change
+  seen.clear();
+  input::deliverTouch(TouchPhase::moved, 52, 50);
+  input::deliverTouch(TouchPhase::ended, 52, 50);
+  EXPECT_THAT(seen, IsEmpty());
+  EXPECT_EQ(taps, 0);
+  input::deliverTouch(TouchPhase::ended, 50, 50, 2);
+  EXPECT_THAT(seen, ElementsAre("b:ended"));
+  EXPECT_EQ(taps, 1);
+  // A retired touch whose end was lost: the next press is a new touch.
+  seen.clear();
+  input::deliverTouch(TouchPhase::began, 50, 50);
+  input::retireTouches();
+  input::deliverTouch(TouchPhase::began, 60, 60);
+  input::deliverTouch(TouchPhase::ended, 60, 60);
+  EXPECT_THAT(seen, ElementsAre("b:began", "b:began", "b:ended"));
+  EXPECT_EQ(taps, 2);
+}
+
 TEST_F(TouchDispatch, TapsCountUpWhenQuickAndClose) {
   std::vector<int> counts;
   input::addTapListener([&](TapEvent& e) {
