@@ -3,15 +3,16 @@
 // tests/support dies once on purpose, the game over shows and a tap retries
 // the run from its first level, then it plays the run to its end, the
 // end-of-run overlay shows its summary and leads back to the stage screen.
-// Pictures of both overlays are written at a phone's and a desktop's size:
+// Each screen's layout is checked (support::layout) and its picture kept, in
+// a portrait window (the landscape picture with bars) and a desktop's:
 //
-//   <build>/screenshots/gameover_320x480.png   gameover_854x480.png
-//   <build>/screenshots/endRun_320x480.png     endRun_854x480.png
-//   <build>/screenshots/replay_320x480.png     replay_854x480.png
-//   <build>/screenshots/deathPreview_320x480.png   deathPreview_854x480.png
-//   <build>/screenshots/deathShare_320x480.png     deathShare_854x480.png
+//   <build>/screenshots/gameover_640x960.png   gameover_854x480.png
+//   <build>/screenshots/endRun_640x960.png     endRun_854x480.png
+//   <build>/screenshots/replay_640x960.png     replay_854x480.png
+//   <build>/screenshots/deathPreview_640x960.png   deathPreview_854x480.png
+//   <build>/screenshots/deathShare_640x960.png     deathShare_854x480.png
 //       (the death-moment preview on level 4, and the picture its share saved)
-//   <build>/screenshots/resultShare_320x480.png    resultShare_854x480.png
+//   <build>/screenshots/resultShare_640x960.png    resultShare_854x480.png
 //       (the picture a finished run's share saved)
 //
 // (TUMBIT_SCREENSHOT_DIR overrides the folder.)
@@ -34,6 +35,7 @@
 #include "results/replayLevels.h"
 #include "results/shareGameplay.h"
 #include "engine/core/screen.h"
+#include "support/layoutCheck.h"
 #include "support/programFixture.h"
 
 namespace {
@@ -69,6 +71,10 @@ class ResultsProgram : public support::ProgramTest, public ::testing::WithParamI
     auto pixels = engine::display::readPixels();
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(engine::display::savePng(pixels, path)) << path;
+    // What a player would see wrong: texts and buttons over each other or
+    // cut by the screen's edge.
+    const auto faults = support::layout::check();
+    EXPECT_TRUE(faults.empty()) << name << " (" << path << "):\n" << support::layout::describe(faults);
   }
 
   // A launch inside the aiming cone along which nothing can be held: the
@@ -318,6 +324,6 @@ TEST_P(ResultsProgram, ADeathOnLevelFourOpensThePreviewAndSharesTheMoment) {
   EXPECT_FALSE(gameVars.screenShots);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{320, 480}, Size{854, 480}));
+INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{640, 960}, Size{854, 480}));
 
 }  // namespace
