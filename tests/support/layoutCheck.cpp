@@ -75,15 +75,20 @@ struct Walker {
       if (!areaOf(inner)) return {0, 0, -1, -1};
       engine::Rect drawn{0, 0, -1, -1};
       for (const auto& child : g.children()) drawn = unite(drawn, walk(*child, alpha, inner, owner));
-      if (buttonHere && areaOf(drawn)) {
+      const bool square = dynamic_cast<const menuButtons::MenuButton*>(&n) != nullptr;
+      if (buttonHere && (areaOf(drawn) || square)) {
         Box b;
         b.what = "button " + (n.name.empty() ? std::string("(unnamed)") : n.name);
         b.rect = drawn;
         // A menu button's art has a margin round its square: its box is
         // the square it is laid out by.
         if (const auto* mb = dynamic_cast<const menuButtons::MenuButton*>(&n)) {
-          const engine::Vec2 p = mb->localToContent(-mb->w / 2, -mb->h / 2), q = mb->localToContent(mb->w / 2, mb->h / 2);
-          b.rect = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+          // Centred on its position (its group may anchor its children).
+          auto parent = mb->parent();
+          const engine::Vec2 c = parent ? parent->localToContent(mb->x(), mb->y()) : engine::Vec2{mb->x(), mb->y()};
+          const engine::Affine t = mb->contentTransform();
+          const float sx = std::hypot(t.a, t.b), sy = std::hypot(t.c, t.d);
+          b.rect = {c.x - mb->w * sx / 2, c.y - mb->h * sy / 2, c.x + mb->w * sx / 2, c.y + mb->h * sy / 2};
         }
         b.node = &n;
         b.button = &n;
