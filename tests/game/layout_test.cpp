@@ -70,6 +70,8 @@ class Layout : public support::ProgramTest, public ::testing::WithParamInterface
     const std::string path = screenshotDir() + "/layout_" + screen + "_" + GetParam().name + ".png";
     engine::display::renderFrame();
     EXPECT_TRUE(engine::display::savePng(engine::display::readPixels(), path)) << path;
+    // A screen covered whole (a wipe on its way) would pass unseen.
+    ASSERT_FALSE(support::layout::collect().empty()) << screen << ": no text or button to be seen";
     const auto faults = support::layout::check(options);
     EXPECT_TRUE(faults.empty()) << screen << " at " << GetParam().name << " (" << path << "):\n"
                                 << support::layout::describe(faults);
@@ -154,7 +156,8 @@ TEST_P(Layout, TheLastStageAndTheFreemiumCreditsBar) {
   playerData.settings.set("activeWorld", 5);
   playerData.settings.set("selectedRun", 12);
   engine::scenes::gotoScene(worldMenu::kSceneName);
-  runFor(2500);
+  // The track-unlocked banner comes first and wipes away.
+  runFor(4500);
   ASSERT_NE(worldMenu::current(), nullptr);
   expectClean("stageLast");
 }

@@ -207,16 +207,16 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
   EXPECT_TRUE(picture);
   EXPECT_TRUE(text);
   // The picture in the documents folder decodes at the pixel density of the
-  // screen: its black fills the screen's height, and the width is at least
-  // the screen's (the big headline may reach past a narrow screen's left).
-  engine::display::renderFrame();
-  const auto screen = engine::display::readPixels();
+  // screen: its black fills the height of the screen's picture (the window
+  // less its bars), and the width is at least the picture's (the big
+  // headline may reach past a narrow screen's left).
+  const auto screen = engine::screen::picturePixels(engine::screen::current());
   int saved = 0;
   for (const auto& f : std::filesystem::directory_iterator(docs_))
     if (f.path().extension() == ".png") {
       const auto p = engine::display::loadPixels(f.path().string());
-      EXPECT_GE(p.width, screen.width - 2);
-      EXPECT_NEAR(p.height, screen.height, 2);
+      EXPECT_GE(p.width, screen.w - 2);
+      EXPECT_NEAR(p.height, screen.h, 2);
       std::filesystem::create_directories(screenshotDir());
       std::filesystem::copy_file(f.path(),
                                  screenshotDir() + "/resultShare_" + size + "x" + height + ".png",
