@@ -10,6 +10,7 @@
 // offscreen back-end the tests are skipped.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/app/scenes.h"
 #include "engine/core/screen.h"
@@ -77,6 +78,32 @@ class Layout : public support::ProgramTest, public ::testing::WithParamInterface
                                 << support::layout::describe(faults);
   }
 
+  // Every run tile holds its number and its icons inside its box.
+  static void expectTilesHoldTheirPieces(const std::string& screen) {
+    auto m = worldMenu::current();
+    ASSERT_NE(m, nullptr);
+    for (int run = 1; run <= 10; ++run) {
+      const auto& tile = m->runTiles[size_t(run)];
+      if (!tile || !tile->isVisible()) continue;
+      const engine::Rect box = tile->tile()->contentBounds();
+      std::function<void(const engine::Node&)> visit = [&](const engine::Node& n) {
+        if (!n.isVisible() || n.alpha() < 0.05f) return;
+        if (n.isGroup()) {
+          for (const auto& c : static_cast<const engine::Group&>(n).children()) visit(*c);
+          return;
+        }
+        if (&n == tile->tile().get() || &n == tile->selectionFrame().get()) return;
+        const engine::Rect r = n.contentBounds();
+        EXPECT_TRUE(r.xMin >= box.xMin - 0.5f && r.xMax <= box.xMax + 0.5f && r.yMin >= box.yMin - 0.5f &&
+                    r.yMax <= box.yMax + 0.5f)
+            << screen << " at " << GetParam().name << ": a piece of run tile " << run << " [" << r.xMin << ","
+            << r.yMin << " - " << r.xMax << "," << r.yMax << "] stands outside it [" << box.xMin << "," << box.yMin
+            << " - " << box.xMax << "," << box.yMax << "]";
+      };
+      visit(*tile->content());
+    }
+  }
+
   bool skip_ = false;
 };
 
@@ -123,6 +150,7 @@ TEST_P(Layout, TheStageScreenItsRunStripAndOverlays) {
   auto m = worldMenu::current();
   ASSERT_NE(m, nullptr);
   expectClean("stage");
+  expectTilesHoldTheirPieces("stage");
 
   m->selectRun(5);
   runFor(600);
@@ -160,6 +188,7 @@ TEST_P(Layout, TheLastStageAndTheFreemiumCreditsBar) {
   runFor(4500);
   ASSERT_NE(worldMenu::current(), nullptr);
   expectClean("stageLast");
+  expectTilesHoldTheirPieces("stageLast");
 }
 
 // The long screens (a minute of story, the credits roll) are looked at in

@@ -304,8 +304,9 @@ TEST_P(ResultsProgram, ADeathOnLevelFourOpensThePreviewAndSharesTheMoment) {
   ASSERT_FALSE(preview->lastShareFile.empty());
   const auto picture = engine::display::loadPixels(docs_ + "/" + preview->lastShareFile);
   const auto& screen = engine::screen::current();
-  EXPECT_NEAR(picture.width, screen.actualContentWidth, 2) << "content resolution";
-  EXPECT_NEAR(picture.height, screen.actualContentHeight, 2);
+  // The screen's picture, bars left out.
+  EXPECT_NEAR(picture.width, screen.pictureWidth, 2) << "content resolution";
+  EXPECT_NEAR(picture.height, screen.pictureHeight, 2);
   std::filesystem::create_directories(screenshotDir());
   std::filesystem::copy_file(docs_ + "/" + preview->lastShareFile,
                              screenshotDir() + "/deathShare_" + size + "x" + height + ".png",
