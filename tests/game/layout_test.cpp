@@ -22,6 +22,7 @@
 #include "frontEnd/settings.h"
 #include "frontEnd/stats.h"
 #include "frontEnd/worldMenu.h"
+#include "story/creditsRoll.h"
 #include "support/layoutCheck.h"
 #include "support/programFixture.h"
 
@@ -216,7 +217,22 @@ TEST_P(Layout, TheSplashAndTheStory) {
 TEST_P(Layout, TheCredits) {
   if (!longScreensHere(GetParam())) GTEST_SKIP() << "the long screens are looked at in three pictures";
   OPEN_OR_SKIP({"--scene", "creditsScene"});
-  for (int i = 1; i <= 4; ++i) {
+  runFor(1000);
+  auto roll = creditsRoll::current();
+  ASSERT_NE(roll, nullptr);
+  // The whole roll at once, below the screen as it mostly is: no row over
+  // another and none past the screen's sides; and "THANK YOU", faded in at
+  // the end, inside them too.
+  const engine::Rect sides{float(globals::SA.TL.x), -1e6f, float(globals::SA.BR.x), 1e6f};
+  const auto rows = support::layout::collect(roll->scroll.get());
+  EXPECT_GT(rows.size(), 10u);
+  const auto faults = support::layout::check(rows, {}, sides);
+  EXPECT_TRUE(faults.empty()) << "the credits roll at " << GetParam().name << ":\n" << support::layout::describe(faults);
+  ASSERT_NE(roll->thankYou, nullptr);
+  const engine::Rect thanks = roll->thankYou->contentBounds();
+  EXPECT_GE(thanks.xMin, sides.xMin) << "\"THANK YOU\" cut on the left";
+  EXPECT_LE(thanks.xMax, sides.xMax) << "\"THANK YOU\" cut on the right";
+  for (int i = 1; i <= 3; ++i) {
     runFor(5000);
     if (!in("creditsScene")) break;
     expectClean("credits" + std::to_string(i), {.scrollsVertically = true});

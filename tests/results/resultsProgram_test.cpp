@@ -112,6 +112,15 @@ TEST_P(ResultsProgram, ADeathRetriesTheRunAndItsEndLeadsBackToTheStageScreen) {
   shoot("gameover");
   auto over = gameover::current();
   EXPECT_FALSE(over->staged);
+  // Every phrase of the game over fits, the longest ("NOOOOO!!!", "THAT
+  // HURT") too; then the phrase it chose again.
+  const std::string chosen = over->phrase->text();
+  for (int i = 1; i <= gameover::kPhrases; ++i) {
+    over->phrase->setText(gameover::deathPhrase(i));
+    const auto faults = support::layout::check();
+    EXPECT_TRUE(faults.empty()) << gameover::deathPhrase(i) << ":\n" << support::layout::describe(faults);
+  }
+  over->phrase->setText(chosen);
   engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   ASSERT_TRUE(stepUntil([&] { return over->isDestroyed(); }, 60));
   ASSERT_TRUE(levelBuilt(1)) << "the run starts again";
