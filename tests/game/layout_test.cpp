@@ -116,12 +116,36 @@ class Layout : public support::ProgramTest, public ::testing::WithParamInterface
     }                                                                      \
   } while (0)
 
-TEST_P(Layout, TheContentIsLandscapeAndNeverNarrowerThan480) {
+TEST_P(Layout, TheContentIsLandscapeAndAPortraitWindowShowsItWithBars) {
   OPEN_OR_SKIP({"--scene", "menu"});
   const auto& m = engine::screen::current();
   EXPECT_EQ(m.contentHeight, 480);
   EXPECT_GE(m.contentWidth, 480);
   EXPECT_GE(globals::SA.W, globals::SA.H);
+  if (std::string(GetParam().name) != "portrait") return;
+  // --width 640 --height 960: the landscape picture (720 x 480) with bars
+  // above and below.
+  EXPECT_EQ(m.contentWidth, 720);
+  const auto picture = engine::screen::picturePixels(m);
+  EXPECT_EQ(picture.y, 267);
+  EXPECT_EQ(picture.h, 426);
+  runFor(3000);
+  engine::display::renderFrame();
+  const auto pixels = engine::display::readPixels();
+  ASSERT_EQ(pixels.width, 640);
+  ASSERT_EQ(pixels.height, 960);
+  auto rowIsBar = [&](int y) {
+    for (int x = 0; x < pixels.width; x += 8) {
+      const auto c = pixels.at(x, y);
+      if (c[0] > 8 || c[1] > 8 || c[2] > 8) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(rowIsBar(10)) << "a bar above";
+  EXPECT_TRUE(rowIsBar(950)) << "a bar below";
+  bool drawn = false;
+  for (int y = picture.y + 10; y < picture.y + picture.h - 10 && !drawn; y += 10) drawn = !rowIsBar(y);
+  EXPECT_TRUE(drawn) << "the title between the bars";
 }
 
 TEST_P(Layout, TheTitle) {
