@@ -254,7 +254,10 @@ TEST_F(WorldMenuTest, TheLastStageNeverShowsTheArrow) {
   auto m = enter();
   EXPECT_FALSE(m->nextArrow->isVisible());
   EXPECT_TRUE(m->nextArrow->disabled);
-  EXPECT_FLOAT_EQ(m->stageNumber->x(), float(globals::SA.TR.x) - 20);
+  // The locked placeholder stays, so the label keeps its place beside it
+  // rather than 20 px from the edge, where it would stand over it.
+  ASSERT_TRUE(m->nextPlaceholder->isVisible());
+  EXPECT_FLOAT_EQ(m->stageNumber->x(), m->nextPlaceholder->x() - menuButtons::kSize / 2 - 6);
   harness.runFor(3000);
   EXPECT_FALSE(m->nextArrow->isVisible());
 }
