@@ -10,7 +10,7 @@ shift || true
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libx11-dev
   libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libbox2d-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libvorbis-dev
   libavformat-dev libavcodec-dev libswscale-dev

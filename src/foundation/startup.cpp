@@ -168,7 +168,7 @@ const Step kSteps[kStepCount] = {
 
 BuildConfig buildConfig(int pixelWidth, int pixelHeight) {
   BuildConfig c;
-  engine::screen::Metrics m = engine::screen::compute(pixelWidth, pixelHeight);
+  engine::screen::Metrics m = engine::screen::computeLandscape(pixelWidth, pixelHeight);
   c.contentWidth = m.contentWidth;
   c.contentHeight = m.contentHeight;
   c.contentScale = m.scale;

@@ -68,7 +68,8 @@ struct BuildConfig {
   std::string buildId, buildNumber;
 };
 
-// The configuration for a drawable of the given pixel size, with the frame
+// The configuration for a drawable of the given pixel size (the game lays
+// out landscape screens only: engine::screen::computeLandscape), with the frame
 // rate from the settings store in the documents directory.
 BuildConfig buildConfig(int pixelWidth, int pixelHeight);
 // 30 when "boxes/settings.box" of the documents directory holds graphicLevel

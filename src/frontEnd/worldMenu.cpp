@@ -410,10 +410,14 @@ void WorldMenu::buildNextStage() {
   if (progress.stage >= gameVars.availableWorlds) {
     nextArrow->setVisible(false);
     nextArrow->disabled = true;
-    // The label moves to the edge where the arrow would be.
-    const float edge = float(globals::SA.TR.x) - kStageLabelInset;
-    stageNumber->setX(edge);
-    stageLabel->setX(edge - stageNumber->width() - 6);
+    // The label moves to the edge where the arrow would be, unless the
+    // locked placeholder still stands there: 20 px from the edge would put
+    // the label over it, so it keeps its place beside it.
+    if (!nextPlaceholder->isVisible()) {
+      const float edge = float(globals::SA.TR.x) - kStageLabelInset;
+      stageNumber->setX(edge);
+      stageLabel->setX(edge - stageNumber->width() - 6);
+    }
   }
 }
 

@@ -51,8 +51,9 @@ bool developerBuild() {
 
 std::string usage() {
   return std::string("usage: tumbit [options]\n"
-         "  --width N          window width in pixels, 100 to 16384 (default 640, less if the display is smaller)\n"
-         "  --height N         window height in pixels, 100 to 16384 (default 960); neither side over 4 times the other\n"
+         "  --width N          window width in pixels, 100 to 16384 (default 1280, less if the display is smaller)\n"
+         "  --height N         window height in pixels, 100 to 16384 (default 720); neither side over 4 times the other;\n"
+         "                     a window taller than wide shows the landscape picture with bars above and below\n"
          "  --fullscreen       start in full screen (F11 toggles)\n"
          "  --offscreen        render without a display (SDL offscreen driver, virtual clock)\n"
          "  --frames N         run N frames, then exit\n"

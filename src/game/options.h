@@ -8,7 +8,9 @@
 namespace game {
 
 struct LaunchOptions {
-  int width = 640, height = 960;
+  // A landscape game: 16:9 by default, shrunk in whole 16:9 steps to fit a
+  // smaller display (engine::display::fitWindowSize).
+  int width = 1280, height = 720;
   bool sizeGiven = false;  // --width or --height was given: the window is not fitted to the display
   bool fullscreen = false;
   bool offscreen = false;

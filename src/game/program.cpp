@@ -159,6 +159,7 @@ bool Program::start() {
   a.width = options_.width;
   a.height = options_.height;
   a.fitDisplay = !options_.sizeGiven;
+  a.landscape = true;
   a.fullscreen = options_.fullscreen;
   a.seed = options_.seed;
   a.title = config_.appName;

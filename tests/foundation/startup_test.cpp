@@ -315,11 +315,13 @@ TEST_P(ContentSize, FollowsTheAspect) {
 
 INSTANTIATE_TEST_SUITE_P(
     Aspects, ContentSize,
-    ::testing::Values(SizeCase{"twoToOne", 640, 1280, 320, 640, "@2x"},
-                      SizeCase{"tall1775", 640, 1136, 320, 568, "@2x"},
-                      SizeCase{"fourToThree", 768, 1024, 360, 480, "@2x"},
-                      SizeCase{"base", 320, 480, 320, 480, ""}, SizeCase{"oneAndAHalf", 480, 720, 320, 480, "@2x"},
-                      SizeCase{"triple", 960, 1440, 320, 480, "@4x"}),
+    ::testing::Values(SizeCase{"twoToOne", 1280, 640, 960, 480, ""},
+                      SizeCase{"sixteenNine", 1280, 720, 854, 480, "@2x"},
+                      SizeCase{"fourToThree", 1024, 768, 640, 480, "@2x"},
+                      SizeCase{"threeToTwo", 720, 480, 720, 480, ""},
+                      // A window taller than wide: the landscape content of its sides.
+                      SizeCase{"portrait", 640, 960, 720, 480, ""},
+                      SizeCase{"triple", 2560, 1440, 854, 480, "@4x"}),
     [](const auto& info) { return info.param.label; });
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "frontEnd/stats.h"
 #include "frontEnd/worldMenu.h"
 #include "frontEndFixture.h"
+#include "engine/core/screen.h"
+#include "support/layoutCheck.h"
 #include "playCore/gameLogic.h"
 #include "playCore/gui.h"
 #include "playCore/runFlow.h"
@@ -253,7 +255,10 @@ TEST_F(WorldMenuTest, TheLastStageNeverShowsTheArrow) {
   auto m = enter();
   EXPECT_FALSE(m->nextArrow->isVisible());
   EXPECT_TRUE(m->nextArrow->disabled);
-  EXPECT_FLOAT_EQ(m->stageNumber->x(), float(globals::SA.TR.x) - 20);
+  // The locked placeholder stays, so the label keeps its place beside it
+  // rather than 20 px from the edge, where it would stand over it.
+  ASSERT_TRUE(m->nextPlaceholder->isVisible());
+  EXPECT_FLOAT_EQ(m->stageNumber->x(), m->nextPlaceholder->x() - menuButtons::kSize / 2 - 6);
   harness.runFor(3000);
   EXPECT_FALSE(m->nextArrow->isVisible());
 }
@@ -804,6 +809,25 @@ TEST_F(WorldMenuTest, TheTutorialsEndByTheEndOfRunStandInShowsTheTiles) {
 }
 
 }  // namespace
+
+// The portrait content the game once opened in (320 x 480): the header's
+// fixed offsets collide there, and the layout check names what a player saw
+// garbled (the percentages row over the "STAGE 1" label, the run strip's
+// title under the icons and PLAY). The game's landscape screens are checked
+// in tests/game/layout_test.cpp.
+TEST_F(WorldMenuTest, ThePortraitContentGarblesTheHeaderAndTheLayoutCheckSaysSo) {
+  ASSERT_EQ(engine::screen::current().contentWidth, 320);
+  times(1, 1, 5);
+  playerData.settings.set("selectedRun", 5);
+  auto m = enter();
+  ASSERT_NE(m, nullptr);
+  harness.runFor(2500);
+  m->strip->title->setText("STAGE 1 - RUN 5");
+  const std::string faults = support::layout::describe(support::layout::check());
+  EXPECT_NE(faults.find("\"STAGE\""), std::string::npos) << faults;
+  EXPECT_NE(faults.find("%\""), std::string::npos) << faults;
+  EXPECT_NE(faults.find("\"STAGE 1 - RUN 5\""), std::string::npos) << faults;
+}
 
 // ---- pictures ---------------------------------------------------------------------------------------
 //

@@ -15,6 +15,8 @@
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/gc.h"
+#include "engine/core/screen.h"
+#include "engine/display/window.h"
 #include "engine/input/touch.h"
 #include "foundation/globals.h"
 #include "foundation/languages.h"
@@ -198,7 +200,7 @@ TEST(Options, AWindowTooThinOrTooSmallIsRefusedWithItsReason) {
   EXPECT_EQ(game::parseOptions({"--width", "1200", "--height", "600"}).error, "");
   EXPECT_TRUE(game::parseOptions({"--width", "1200"}).options.sizeGiven);
   EXPECT_FALSE(game::parseOptions({}).options.sizeGiven) << "the default fits the display";
-  for (std::vector<std::string> args : {std::vector<std::string>{"--width", "16384"},  // alone, against 960
+  for (std::vector<std::string> args : {std::vector<std::string>{"--width", "16384"},  // alone, against 720
                                         {"--height", "16000"},
                                         {"--width", "100", "--height", "401"}}) {
     auto r = game::parseOptions(args);
@@ -206,6 +208,31 @@ TEST(Options, AWindowTooThinOrTooSmallIsRefusedWithItsReason) {
   }
   EXPECT_NE(game::parseOptions({"--width", "99"}).error, "");
   EXPECT_NE(game::parseOptions({"--height", "16385"}).error, "");
+}
+
+// The window a new player gets: 16:9, the largest whole step of it whose
+// window and title bar fit the display's usable area, never larger than the
+// display, and landscape content (never narrower than 480).
+TEST(Options, TheDefaultWindowIsTheLargest169StepThatFitsTheDisplay) {
+  struct Case {
+    int usableW, usableH, w, h;
+  };
+  constexpr int kTitleBar = 30;
+  for (Case c : {Case{1920, 1080, 1280, 720}, Case{1366, 768, 1280, 720}, Case{1280, 800, 1280, 720},
+                 Case{1024, 768, 1024, 576},
+                 Case{1366, 728, 1232, 693},  // a panel takes 40 lines
+                 Case{800, 600, 800, 450}}) {
+    const game::LaunchOptions o = game::parseOptions({}).options;
+    int w = o.width, h = o.height;
+    engine::display::fitWindowSize(w, h, c.usableW, c.usableH, kTitleBar);
+    EXPECT_EQ(w, c.w) << c.usableW << "x" << c.usableH;
+    EXPECT_EQ(h, c.h) << c.usableW << "x" << c.usableH;
+    EXPECT_EQ(w * 9, h * 16) << "16:9 exactly";
+    EXPECT_LE(h + kTitleBar, c.usableH);
+    const auto m = engine::screen::computeLandscape(w, h);
+    EXPECT_EQ(m.contentHeight, 480);
+    EXPECT_EQ(m.contentWidth, 854);
+  }
 }
 
 TEST(Options, OnlyADeveloperBuildCanLoadFromTheLevelServer) {

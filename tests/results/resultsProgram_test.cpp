@@ -3,17 +3,18 @@
 // tests/support dies once on purpose, the game over shows and a tap retries
 // the run from its first level, then it plays the run to its end, the
 // end-of-run overlay shows its summary and leads back to the stage screen.
-// Pictures of both overlays are written at a phone's and a desktop's size:
+// Each screen's layout is checked (support::layout) and its picture kept, in
+// a portrait window (the landscape picture with bars) and a desktop's:
 //
-//   <build>/screenshots/gameover_320x480.png   gameover_854x480.png
-//   <build>/screenshots/endRun_320x480.png     endRun_854x480.png
-//   <build>/screenshots/replay_320x480.png     replay_854x480.png
-//   <build>/screenshots/deathPreview_320x480.png   deathPreview_854x480.png
-//   <build>/screenshots/deathShare_320x480.png     deathShare_854x480.png
+//   <build>/screenshots/gameover_640x960.png   gameover_854x480.png
+//   <build>/screenshots/endRun_640x960.png     endRun_854x480.png
+//   <build>/screenshots/replay_640x960.png     replay_854x480.png
+//   <build>/screenshots/deathPreview_640x960.png   deathPreview_854x480.png
+//   <build>/screenshots/deathShare_640x960.png     deathShare_854x480.png
 //       (the death-moment preview on level 4, and the picture its share saved)
-//   <build>/screenshots/resultShare_320x480.png    resultShare_854x480.png
+//   <build>/screenshots/resultShare_640x960.png    resultShare_854x480.png
 //       (the picture a finished run's share saved)
-//   <build>/screenshots/statsShare_320x480.png     statsShare_854x480.png
+//   <build>/screenshots/statsShare_640x960.png     statsShare_854x480.png
 //       (the picture the statistics overlay's share saved)
 //
 // (TUMBIT_SCREENSHOT_DIR overrides the folder.)
@@ -42,6 +43,7 @@
 #include "engine/display/text.h"
 #include "frontEnd/menu.h"
 #include "frontEnd/stats.h"
+#include "support/layoutCheck.h"
 #include "support/programFixture.h"
 
 namespace {
@@ -77,6 +79,10 @@ class ResultsProgram : public support::ProgramTest, public ::testing::WithParamI
     auto pixels = engine::display::readPixels();
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(engine::display::savePng(pixels, path)) << path;
+    // What a player would see wrong: texts and buttons over each other or
+    // cut by the screen's edge.
+    const auto faults = support::layout::check();
+    EXPECT_TRUE(faults.empty()) << name << " (" << path << "):\n" << support::layout::describe(faults);
   }
 
   // The PNG files right in `folder`.
@@ -100,9 +106,10 @@ class ResultsProgram : public support::ProgramTest, public ::testing::WithParamI
     EXPECT_TRUE(pictures(docs_).empty()) << "no second copy in the documents folder";
     if (shared.empty()) return {};
     auto p = engine::display::loadPixels(shared[0].string());
-    const auto& screen = engine::screen::current();
-    EXPECT_EQ(p.width, screen.pixelWidth) << "the screen's pixel size";
-    EXPECT_EQ(p.height, screen.pixelHeight);
+    // The screen's picture at its pixel size, bars left out.
+    const auto screen = engine::screen::picturePixels(engine::screen::current());
+    EXPECT_EQ(p.width, screen.w) << "the screen's pixel size";
+    EXPECT_EQ(p.height, screen.h);
     std::filesystem::create_directories(screenshotDir());
     std::filesystem::copy_file(shared[0], screenshotDir() + "/" + name + "_" + std::to_string(GetParam().width) +
                                               "x" + std::to_string(GetParam().height) + ".png",
@@ -188,6 +195,15 @@ TEST_P(ResultsProgram, ADeathRetriesTheRunAndItsEndLeadsBackToTheStageScreen) {
   shoot("gameover");
   auto over = gameover::current();
   EXPECT_FALSE(over->staged);
+  // Every phrase of the game over fits, the longest ("NOOOOO!!!", "THAT
+  // HURT") too; then the phrase it chose again.
+  const std::string chosen = over->phrase->text();
+  for (int i = 1; i <= gameover::kPhrases; ++i) {
+    over->phrase->setText(gameover::deathPhrase(i));
+    const auto faults = support::layout::check();
+    EXPECT_TRUE(faults.empty()) << gameover::deathPhrase(i) << ":\n" << support::layout::describe(faults);
+  }
+  over->phrase->setText(chosen);
   engine::input::injectTap(float(globals::C.x), float(globals::C.y));
   ASSERT_TRUE(stepUntil([&] { return over->isDestroyed(); }, 60));
   ASSERT_TRUE(levelBuilt(1)) << "the run starts again";
@@ -433,6 +449,6 @@ TEST_P(ResultsProgram, TheStatisticsShareIsOnePictureOfTheScreen) {
   EXPECT_TRUE(stepUntil([] { return stats::instances() == 0; }, 60));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{320, 480}, Size{854, 480}));
+INSTANTIATE_TEST_SUITE_P(Sizes, ResultsProgram, ::testing::Values(Size{640, 960}, Size{854, 480}));
 
 }  // namespace

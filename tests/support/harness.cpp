@@ -120,6 +120,7 @@ Harness::Harness(const HarnessOptions& o) {
   a.fps = o.fps;
   a.width = o.width;
   a.height = o.height;
+  a.landscape = o.landscape;
   a.seed = o.seed;
   a.maxDtFrames = o.maxDtFrames;
   a.title = "tumbit-test";

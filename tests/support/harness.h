@@ -34,6 +34,9 @@ struct HarnessOptions {
   engine::Backend backend = engine::Backend::none;
   int fps = 60;
   int width = 640, height = 960;  // device pixels (content is 320 x 480)
+  // Lay out as the game does, landscape only (a taller size gets the
+  // landscape content of its sides, letter-boxed): engine::AppOptions.
+  bool landscape = false;
   uint64_t seed = 1;
   double maxDtFrames = 3;
   bool echoLog = false;  // also print log lines to stderr

@@ -99,6 +99,7 @@ App::App(const AppOptions& options) : options_(options) {
     w.height = options.height;
     w.fullscreen = options.fullscreen;
     w.fitDisplay = options.fitDisplay;
+    w.landscape = options.landscape;
     w.offscreen = backend_ == Backend::offscreen;
     w.title = options.title;
     w.vsync = options.vsync;
@@ -109,7 +110,9 @@ App::App(const AppOptions& options) : options_(options) {
       backend_ = Backend::none;
     }
   }
-  if (backend_ == Backend::none) screen::set(screen::compute(options.width, options.height));
+  if (backend_ == Backend::none)
+    screen::set(options.landscape ? screen::computeLandscape(options.width, options.height)
+                                  : screen::compute(options.width, options.height));
 
   // Only a real window runs on the real clock; everything else is
   // repeatable to the frame.

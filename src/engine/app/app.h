@@ -37,6 +37,9 @@ struct AppOptions {
   int width = 640, height = 960;
   bool fitDisplay = false;  // a window back-end shrinks the size to fit the display (display::WindowOptions)
   bool fullscreen = false;
+  // Lay out landscape screens only (display::WindowOptions): a size taller
+  // than wide gets the landscape content of the same sides, letter-boxed.
+  bool landscape = false;
   bool vsync = true;
   std::string title = "Tumbit";
   double maxDtFrames = 3;

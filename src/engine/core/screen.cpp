@@ -43,6 +43,13 @@ Metrics compute(int pw, int ph) {
   return m;
 }
 
+Metrics computeLandscape(int pw, int ph) {
+  if (pw <= 0 || ph <= 0 || ph <= pw) return compute(pw, ph);
+  // The turned screen's picture is exactly its content (both sides fitted),
+  // so fitting it back into the real one leaves bars only above and below.
+  return fit(compute(ph, pw), pw, ph);
+}
+
 bool acceptableSize(int pw, int ph) {
   if (pw < kMinSide || ph < kMinSide || pw > kMaxSide || ph > kMaxSide) return false;
   long longer = std::max(pw, ph), shorter = std::min(pw, ph);

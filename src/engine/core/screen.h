@@ -41,6 +41,13 @@ bool acceptableSize(int pixelWidth, int pixelHeight);
 // limit and letter-boxed).
 Metrics compute(int pixelWidth, int pixelHeight);
 
+// The layout of a program that only lays out landscape screens, as a phone
+// game locked to landscape: a screen wider than tall (or square) gets
+// compute(); one taller than wide gets the content of the same sides turned
+// on their side, and that landscape picture is letter-boxed into it with
+// bars above and below. So the content is never narrower than 480.
+Metrics computeLandscape(int pixelWidth, int pixelHeight);
+
 // The launched layout shown on a drawable of a new size: content and picture
 // kept, scale and letter-box recomputed (the picture fitted and centred).
 Metrics fit(const Metrics& launched, int pixelWidth, int pixelHeight);

@@ -94,8 +94,16 @@ Pixels screenArea(const Node& node, const Affine& above, bool bars) {
     return {};
   }
   const screen::Metrics& m = screen::current();
-  auto tex = Texture::renderTarget(std::max(1, m.pixelWidth), std::max(1, m.pixelHeight), TextureFilter::nearest);
+  // The whole drawable with its bars painted, or the picture alone (a
+  // window of another shape than the launch's holds bars beside it).
+  int w = m.pixelWidth, h = m.pixelHeight;
   engine::Rect region{m.originX, m.originY, m.originX + m.actualContentWidth, m.originY + m.actualContentHeight};
+  if (!bars) {
+    const auto pr = screen::picturePixels(m);
+    w = pr.w, h = pr.h;
+    region = {m.pictureX, m.pictureY, m.pictureX + m.pictureWidth, m.pictureY + m.pictureHeight};
+  }
+  auto tex = Texture::renderTarget(std::max(1, w), std::max(1, h), TextureFilter::nearest);
   if (!renderToTarget(node, above, 1.0f, region, *tex)) return {};
   if (bars) drawBars(*tex);
   return readTexture(*tex);

@@ -66,9 +66,10 @@ TexturePtr captureNode(const NodePtr& node, Resolution resolution = Resolution::
 Pixels nodePixels(const NodePtr& node, Resolution resolution = Resolution::pixel);
 // The whole screen drawn now, transparent where nothing is drawn.
 Pixels screenPixels();
-// The node alone, drawn over the screen's area: a picture of the screen's
-// size whatever the node's bounds (what lies off screen is cut, what the
-// node leaves empty is transparent). Empty without GL.
+// The node alone, drawn over the screen's picture (the bars a window of
+// another shape adds are left out): a picture of that size in device pixels
+// whatever the node's bounds (what lies off screen is cut, what the node
+// leaves empty is transparent). Empty without GL.
 Pixels nodeScreenPixels(const NodePtr& node);
 // PNG or JPEG by the file's extension.
 bool saveNode(const NodePtr& node, const std::string& path, Resolution resolution = Resolution::pixel);

@@ -75,6 +75,10 @@ std::string resolvePath(std::string_view path) {
 }
 
 std::string_view imageSuffixForScale(float s) {
+  // The content side is rounded up to a whole pixel, so a window of exactly
+  // 1.5 or 3 times the content comes out a hair under: it still gets the
+  // larger art (854 x 480 in 1280 x 720 is 1.4988).
+  s *= 1.002f;
   if (s >= 3.0f) return "@4x";
   if (s >= 1.5f) return "@2x";
   return "";

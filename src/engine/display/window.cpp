@@ -1,6 +1,11 @@
 #include "engine/display/window.h"
 
 #include <SDL.h>
+#if TUMBIT_HAVE_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -59,6 +64,52 @@ void keepInsets(screen::Metrics& m) {
   m.safeBottom = old.safeBottom;
 }
 
+// Whether something manages the window's frame and full-screen state. X
+// without a window manager has nobody to act on SDL's full-screen request:
+// SDL then reports the display's size while the window keeps its own, so
+// the picture is laid out for a screen it is not shown on.
+bool windowManaged() {
+#if TUMBIT_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(g_window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = info.info.x11.display;
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool managed = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                    &after, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return managed;
+#else
+  return true;
+#endif
+}
+
+// Full screen by hand where nobody manages the window: the window itself
+// moved over the whole display and back to where it was.
+SDL_Rect g_windowed{};
+bool coverDisplay(bool on) {
+  if (on) {
+    SDL_Rect b{};
+    int index = SDL_GetWindowDisplayIndex(g_window);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &b) != 0) return false;
+    SDL_GetWindowPosition(g_window, &g_windowed.x, &g_windowed.y);
+    SDL_GetWindowSize(g_window, &g_windowed.w, &g_windowed.h);
+    SDL_SetWindowPosition(g_window, b.x, b.y);
+    SDL_SetWindowSize(g_window, b.w, b.h);
+    SDL_RaiseWindow(g_window);
+  } else {
+    SDL_SetWindowSize(g_window, g_windowed.w, g_windowed.h);
+    SDL_SetWindowPosition(g_window, g_windowed.x, g_windowed.y);
+  }
+  return true;
+}
+
 void fail(const char* what) {
   log::printf("display: %s: %s", what, SDL_GetError());
   if (g_context) SDL_GL_DeleteContext(g_context);
@@ -84,7 +135,8 @@ bool openWindow(const WindowOptions& o) {
   setGlAttributes();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Full screen is switched on once the layout is chosen from the window
+  // (below), so a launch in full screen and F11 later take the same path.
   int w = o.width > 0 ? o.width : 320, h = o.height > 0 ? o.height : 480;
   SDL_Rect usable{};
   bool knowUsable = o.fitDisplay && !o.offscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0;
@@ -117,16 +169,18 @@ bool openWindow(const WindowOptions& o) {
     return false;
   }
   SDL_GL_SetSwapInterval(o.vsync && !o.offscreen ? 1 : 0);
-  g_fullscreen = o.fullscreen;
+  g_fullscreen = false;
   detail::contextCreated();
   log::printf("display: %s on %s (%s)", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)), SDL_GetCurrentVideoDriver());
-  // The layout is chosen here, once; every later size only rescales it.
+  // The layout is chosen here, once, from the window; every later size
+  // (full screen included) only rescales it.
   int pw = 0, ph = 0;
   drawableSize(pw, ph);
-  screen::Metrics m = screen::compute(pw, ph);
+  screen::Metrics m = o.landscape ? screen::computeLandscape(pw, ph) : screen::compute(pw, ph);
   keepInsets(m);
   screen::set(m);
+  if (o.fullscreen) setFullscreen(true);
   return true;
 }
 
@@ -150,10 +204,28 @@ SDL_Window* sdlWindow() { return g_window; }
 
 void setFullscreen(bool on) {
   if (!g_window || on == g_fullscreen) return;
+  if (!windowManaged()) {
+    if (!coverDisplay(on)) {
+      log::printf("display: cannot switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
+      return;
+    }
+    g_fullscreen = on;
+    handleResize();
+    return;
+  }
+  if (on) {
+    SDL_GetWindowPosition(g_window, &g_windowed.x, &g_windowed.y);
+    SDL_GetWindowSize(g_window, &g_windowed.w, &g_windowed.h);
+  }
   if (SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::printf("display: cannot switch full screen %s: %s", on ? "on" : "off", SDL_GetError());
     return;
   }
+  // Not every video driver gives the window its size back.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(g_window, &w, &h);
+  if (!on && g_windowed.w > 0 && (w != g_windowed.w || h != g_windowed.h))
+    SDL_SetWindowSize(g_window, g_windowed.w, g_windowed.h);
   g_fullscreen = on;
   handleResize();
 }

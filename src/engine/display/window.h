@@ -30,11 +30,16 @@ struct WindowOptions {
   // (keeping its aspect) so the window and its title bar fit the display's
   // usable area. Never grows it.
   bool fitDisplay = false;
+  // Only landscape layouts (screen::computeLandscape): a window that opens
+  // taller than wide shows the landscape picture of its sides with bars.
+  bool landscape = false;
   std::string title = "Tumbit";
 };
 
-// Opens the window and context and sets engine::screen from the drawable
-// size. false (with a log line) when SDL or GL cannot give one; the caller
+// Opens the window and context and sets engine::screen from the window's
+// size: a window opened in full screen is laid out for the window it leaves
+// when full screen is switched off, so a launch in full screen and a switch
+// to it later show the same content and the same picture. false (with a log line) when SDL or GL cannot give one; the caller
 // then runs without display.
 bool openWindow(const WindowOptions& options);
 // Frees the renderer's GL objects, the context and the window. Safe to call

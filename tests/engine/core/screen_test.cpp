@@ -77,3 +77,30 @@ INSTANTIATE_TEST_SUITE_P(Windows, Refit,
                                            FitCase{1280, 1024, 2.1333334f, {299, 0, 682, 1024}},
                                            FitCase{640, 960, 2, {0, 0, 640, 960}},
                                            FitCase{0, 0, 2, {0, 0, 640, 960}}));  // minimised: kept
+
+// A landscape-only layout: a window taller than wide is laid out as the same
+// sides turned on their side, and that picture letter-boxed into it with
+// bars above and below; a wide one is laid out by the plain rule.
+TEST(LandscapeLayout, AWindowTallerThanWideShowsTheLandscapePictureWithBars) {
+  struct Case {
+    int pw, ph, cw, ch;
+    engine::screen::PixelRect picture;
+  };
+  for (Case c : {Case{640, 960, 720, 480, {0, 267, 640, 426}}, Case{1080, 1920, 854, 480, {0, 656, 1080, 608}},
+                 Case{800, 800, 480, 480, {0, 0, 800, 800}}, Case{1280, 720, 854, 480, {0, 0, 1280, 720}},
+                 Case{1600, 1200, 640, 480, {0, 0, 1600, 1200}}}) {
+    const auto m = engine::screen::computeLandscape(c.pw, c.ph);
+    EXPECT_EQ(m.contentWidth, c.cw) << c.pw << "x" << c.ph;
+    EXPECT_EQ(m.contentHeight, c.ch) << c.pw << "x" << c.ph;
+    EXPECT_GE(m.contentWidth, 480);
+    const auto p = engine::screen::picturePixels(m);
+    EXPECT_EQ(p.x, c.picture.x) << c.pw << "x" << c.ph;
+    EXPECT_EQ(p.y, c.picture.y) << c.pw << "x" << c.ph;
+    EXPECT_EQ(p.w, c.picture.w) << c.pw << "x" << c.ph;
+    EXPECT_EQ(p.h, c.picture.h) << c.pw << "x" << c.ph;
+    // The picture is what the game lays out in: the whole content area, and
+    // no more than a pixel's slack beyond it.
+    EXPECT_NEAR(m.pictureWidth, m.contentWidth, 1.0f);
+    EXPECT_NEAR(m.pictureHeight, m.contentHeight, 1.0f);
+  }
+}

@@ -352,3 +352,49 @@ TEST_F(GlTest, AFrameWithoutFilterGoesStraightToTheWindowAsTheTargetWouldShowIt)
   EXPECT_RGBA(window.at(90, 380), 0, 255, 0, 255);
   present();
 }
+
+namespace {
+// Opens an offscreen landscape window of 854 x 480 and reads its layout.
+engine::screen::Metrics launchedAt(bool fullscreen) {
+  engine::display::closeWindow();
+  engine::display::WindowOptions o;
+  o.offscreen = true;
+  o.width = 854;
+  o.height = 480;
+  o.landscape = true;
+  o.fullscreen = fullscreen;
+  if (!engine::display::openWindow(o)) return {};
+  return engine::screen::current();
+}
+void expectSameLayout(const engine::screen::Metrics& a, const engine::screen::Metrics& b, const char* what) {
+  EXPECT_EQ(a.contentWidth, b.contentWidth) << what;
+  EXPECT_EQ(a.contentHeight, b.contentHeight) << what;
+  EXPECT_EQ(a.pixelWidth, b.pixelWidth) << what;
+  EXPECT_EQ(a.pixelHeight, b.pixelHeight) << what;
+  EXPECT_FLOAT_EQ(a.scale, b.scale) << what;
+  EXPECT_FLOAT_EQ(a.pictureWidth, b.pictureWidth) << what;
+  EXPECT_FLOAT_EQ(a.pictureHeight, b.pictureHeight) << what;
+  EXPECT_FLOAT_EQ(a.originX, b.originX) << what;
+  EXPECT_FLOAT_EQ(a.originY, b.originY) << what;
+}
+}  // namespace
+
+// A launch in full screen is laid out for the window it would leave, as a
+// switch to full screen later is: the same content and the same picture;
+// switching back gives the window's own layout again.
+TEST(FullScreen, ALaunchInFullScreenAndASwitchLaterShowTheSamePicture) {
+  const auto windowed = launchedAt(false);
+  if (!engine::display::hasGL()) GTEST_SKIP() << "no GL context could be made (offscreen Mesa missing?)";
+  EXPECT_EQ(windowed.contentWidth, 854);
+  engine::display::setFullscreen(true);
+  const auto switched = engine::screen::current();
+  EXPECT_TRUE(engine::display::isFullscreen());
+  const auto launched = launchedAt(true);
+  EXPECT_TRUE(engine::display::isFullscreen());
+  expectSameLayout(launched, switched, "launch vs switch");
+  EXPECT_EQ(launched.contentWidth, 854) << "the window's content, not the display's";
+  engine::display::setFullscreen(false);
+  EXPECT_FALSE(engine::display::isFullscreen());
+  expectSameLayout(engine::screen::current(), windowed, "switched back");
+  engine::display::closeWindow();
+}

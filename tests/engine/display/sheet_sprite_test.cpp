@@ -63,7 +63,7 @@ TEST(ImageVariants, SuffixFollowsContentScale) {
   struct {
     float scale;
     const char* suffix;
-  } table[] = {{0.5f, ""}, {1, ""}, {1.49f, ""}, {1.5f, "@2x"}, {2, "@2x"}, {2.99f, "@2x"}, {3, "@4x"}, {4, "@4x"}};
+  } table[] = {{0.5f, ""}, {1, ""}, {1.49f, ""}, {1.4988f, "@2x"}, {1.5f, "@2x"}, {2, "@2x"}, {2.99f, "@2x"}, {3, "@4x"}, {4, "@4x"}};
   for (const auto& c : table) EXPECT_EQ(imageSuffixForScale(c.scale), c.suffix) << c.scale;
   EXPECT_EQ(withSuffix("sprites/characterSprites.png", "@2x"), "sprites/characterSprites@2x.png");
   EXPECT_EQ(withSuffix("dir.v2/noext", "@4x"), "dir.v2/noext@4x");
