@@ -134,7 +134,9 @@ TEST(Report, AnIdleHeroLivesTwoSecondsWhereAFamilyIsIntroduced) {
     r.idleSeconds = c.idle;
     const auto p = report::firstEncounterProblem(r);
     EXPECT_EQ(bool(p), c.problem) << c.family << " " << c.idle;
-    if (p) EXPECT_NE(p->find("introduces homing"), std::string::npos) << *p;
+    if (p) {
+      EXPECT_NE(p->find("introduces homing"), std::string::npos) << *p;
+    }
   }
 }
 

@@ -398,6 +398,17 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
   p.pickupLevel = pickupLevel;
   p.file.level = src.id;
   if (stored) p.file = *stored;
+  // A fresh search into the plan's slot (emptied when none wins).
+  auto searchInto = [&](player::Goal goal, const Budget& budget, std::optional<Plan>& slot,
+                        std::optional<player::Replay>& out) {
+    Plan plan;
+    if (auto r = find(src, goal, budget, plan, p.notes)) {
+      slot = plan;
+      out = r;
+    } else {
+      slot.reset();
+    }
+  };
   auto one = [&](player::Goal goal, std::optional<Plan>& slot, std::optional<player::Replay>& out) {
     const bool wantPickup = goal == player::Goal::pickup;
     if (slot && !searchAlways && !keepsTo(*slot, b.input)) {
@@ -418,13 +429,7 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
       p.notes.push_back(std::string("no stored ") + (wantPickup ? "pickup" : "basis") + " plan; searched");
     }
     p.searched = true;
-    Plan plan;
-    if (auto r = find(src, goal, b, plan, p.notes)) {
-      slot = plan;
-      out = r;
-    } else {
-      slot.reset();
-    }
+    searchInto(goal, b, slot, out);
   };
   one(player::Goal::basis, p.file.basisPlan, p.basis);
   if (pickupLevel) one(player::Goal::pickup, p.file.pickupPlan, p.pickup);
@@ -461,13 +466,7 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
                       " plan does not win at 30 fps; searched there");
     Budget b30 = b;
     b30.fps = player::kLowFps;
-    Plan plan;
-    if (auto r = find(src, goal, b30, plan, p.notes)) {
-      slot = plan;
-      out = r;
-    } else {
-      slot.reset();
-    }
+    searchInto(goal, b30, slot, out);
   };
   if (at30) {
     low(player::Goal::basis, p.file.basisPlan, p.file.basisPlan30, p.basis30);
