@@ -4,8 +4,10 @@
 # sheet per run drawn, then every stored plan replayed, the par bounds, windows,
 # pickups and difficulty orders checked, one level per run searched afresh (within
 # a budget of candidates, not of time, so a loaded machine gives the same answer),
-# and the report printed; then stage 1's hardcore run played through as one game (the
-# full sweep of all five is `levelplayer check --jobs 8 --hardcore all`).
+# and the report printed; then stage 1's hardcore run played through as one game.
+# At 30 fps (graphics level 1, a physics step twice as long) it proves a sample: the
+# first own level of each run. The full sweep, all five hardcore runs and every level
+# at 30 fps too, is `levelplayer check --jobs 8 --hardcore all --fps30 all`.
 #   scripts/levelcheck.sh [levelplayer check options]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,4 +20,4 @@ cmake --build build-player -j "$jobs" --target levelplayer
 # A contact sheet per run with the plans' paths, to look at (build-player/player_sheets).
 cmake --build build-player --target player_sheets >/dev/null
 export SDL_AUDIODRIVER=dummy
-exec ./build-player/tools/player/levelplayer check --jobs "$jobs" --search-sample --budget 20000 --hardcore 1 "$@"
+exec ./build-player/tools/player/levelplayer check --jobs "$jobs" --search-sample --budget 20000 --hardcore 1 --fps30 sample "$@"

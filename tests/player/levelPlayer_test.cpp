@@ -197,3 +197,85 @@ TEST_F(LevelPlayer, ALevelPlaysInARunAsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game's own levels at graphics level 1's 30 fps, the tutorial's tap
+// lessons with taps alone, and an idle hero on the levels that introduce a
+// family.
+class RealLevels : public LevelPlayer {
+ protected:
+  std::string gamePlans() const { return std::string(TUMBIT_SOURCE_DIR) + "/tools/leveldata/plans"; }
+  // A copy of the game's data folder, with `from` replaced by `to` in its
+  // levelData.json.
+  std::string dataWith(const std::string& from, const std::string& to) {
+    const std::string data = plans_ + "/data";
+    fs::create_directories(data);
+    for (const char* f : {"levelData.json", "worldData.json", "runData.json"})
+      fs::copy_file(std::string(TUMBIT_SOURCE_DIR) + "/assets/data/" + f, data + "/" + f,
+                    fs::copy_options::overwrite_existing);
+    std::string text = readAll(data + "/levelData.json");
+    const auto at = text.find(from);
+    if (at == std::string::npos) return "";
+    text.replace(at, from.size(), to);
+    std::ofstream(data + "/levelData.json") << text;
+    return data;
+  }
+};
+
+// Level 472 ("TAP FAST!!"): its plan of taps wins at 60 fps, and at 30 fps
+// (a physics step twice as long) the chain climbs otherwise: there it wins
+// with the plan the file keeps for 30 fps, within the par.
+TEST_F(RealLevels, ALevelWinsAt30FpsWithThePlanItKeepsForIt) {
+  auto file = planFile::load(planFile::pathOf(gamePlans(), 472));
+  ASSERT_TRUE(file && file->basisPlan && file->basisPlan30 && file->par);
+  planFile::File only60 = *file;
+  only60.basisPlan30.reset();
+  const std::string path60 = plans_ + "/472.txt";
+  ASSERT_TRUE(planFile::save(path60, only60));
+
+  const Outcome at60 = levelplayer("replay 472 --no-windows"), lost = levelplayer("replay 472 --fps 30 --plan " + path60);
+  EXPECT_EQ(at60.exit, 0) << at60.out;
+  EXPECT_EQ(lost.exit, 1) << "the 60 fps plan at 30 fps\n" << lost.out;
+  const Outcome won = levelplayer("replay 472 --fps 30");
+  ASSERT_EQ(won.exit, 0) << won.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(won.out, m, std::regex("basis30 plan: won, frame [0-9]+, ([0-9.]+) s"))) << won.out;
+  EXPECT_LE(std::stod(m[1]), *file->par) << won.out;
+}
+
+// The tap lessons are proved with taps alone, so their plans and pars are
+// the taps'; a drag lesson keeps to drags.
+TEST_F(RealLevels, TheTutorialsLessonsAreWonWithTheirOwnInputAlone) {
+  for (int id : {468, 469, 470, 471, 472}) {
+    auto file = planFile::load(planFile::pathOf(gamePlans(), id));
+    ASSERT_TRUE(file && file->basisPlan) << id;
+    const bool taps = id >= 471;
+    for (const auto& l : file->basisPlan->launches) EXPECT_EQ(l.tap, taps) << "level " << id;
+  }
+  const Outcome r = levelplayer("search 472 --jobs 4 --plans " + plans_);
+  EXPECT_EQ(r.exit, 0) << r.out;
+  EXPECT_NE(r.out.find("level basis: won in"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("narrowest window taps/"), std::string::npos) << r.out;
+}
+
+// Level 354 introduces the homing launcher. With the launcher back where
+// it stood in plain sight of the start, an idle hero is shot within half a
+// second and the check fails the level; as the game has it, the start is in
+// cover.
+TEST_F(RealLevels, TheCheckHoldsAnIntroductionToTwoSecondsOfAnIdleHero) {
+  const Outcome kept = levelplayer("check 354 --plans " + gamePlans());
+  EXPECT_EQ(kept.exit, 0) << kept.out;
+  EXPECT_NE(kept.out.find("NEW homing"), std::string::npos) << kept.out;
+
+  const std::string data = dataWith("[\"homing\",90,290,220,", "[\"homing\",90,290,-420,");
+  ASSERT_FALSE(data.empty()) << "level 354's launcher is no longer where this test expects it";
+  const Outcome shot = levelplayer("check 354 --data " + data + " --plans " + gamePlans());
+  EXPECT_EQ(shot.exit, 1) << shot.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(shot.out, m, std::regex("introduces homing, and a hero left idle dies after ([0-9.]+) s")))
+      << shot.out;
+  EXPECT_LT(std::stod(m[1]), 1.0) << shot.out;
+}
+
+}  // namespace

@@ -37,6 +37,25 @@ TEST(PlanFile, WritesAndReadsBackBothPlans) {
   EXPECT_DOUBLE_EQ(back->basisPlan->path[2].x, 82);
 }
 
+// A level whose plans do not win at 30 fps keeps plans of its own for it,
+// beside the 60 fps ones and read back apart from them.
+TEST(PlanFile, KeepsThe30FpsPlansApart) {
+  planFile::File f;
+  f.level = 354;
+  planFile::Plan basis, low;
+  basis.launches = {{52, false, 89.12, -12.53}};
+  low.launches = {{54, true, 0, 0}, {90, false, 33.7, -83.45}};
+  f.basisPlan = basis;
+  f.basisPlan30 = low;
+  std::string why;
+  auto back = planFile::read(planFile::write(f), &why);
+  ASSERT_TRUE(back) << why;
+  ASSERT_TRUE(back->basisPlan && back->basisPlan30);
+  EXPECT_EQ(back->basisPlan->launches, basis.launches);
+  EXPECT_EQ(back->basisPlan30->launches, low.launches);
+  EXPECT_FALSE(back->pickupPlan || back->pickupPlan30);
+}
+
 TEST(PlanFile, RefusesWhatIsNotAPlan) {
   struct Case {
     const char* text;
@@ -46,7 +65,7 @@ TEST(PlanFile, RefusesWhatIsNotAPlan) {
       {"level 5\n10 tap\n", "a launch outside"},
       {"basis 1\n", "no level line"},
       {"level 0\n", "a level id"},
-      {"level 5\nplan fastest\n", "basis or pickup"},
+      {"level 5\nplan fastest\n", "a plan is basis, pickup"},
       {"level 5\nplan basis\n40 tap\n30 tap\n", "out of order"},
       {"level 5\nplan basis\n40 drag 0 0\n", "a drag vector"},
       {"level 5\nplan basis\n40 drag 1e300 2\n", "a drag vector"},

@@ -119,6 +119,27 @@ TEST(Report, DifficultyRisesOverStagesColumnsAndBonusRuns) {
   }
 }
 
+// A level that introduces a family leaves an idle hero 2 s to see it; the
+// others, and a level not measured, are not held to it.
+TEST(Report, AnIdleHeroLivesTwoSecondsWhereAFamilyIsIntroduced) {
+  struct Case {
+    const char* family;
+    double idle;
+    bool problem;
+  } cases[] = {{"homing", 0.35, true}, {"homing", 1.99, true}, {"homing", 2.0, false}, {"homing", -1, false},
+               {"", 0.35, false}};
+  for (const auto& c : cases) {
+    report::Row r = row(4, 2, 1, 354, 0.9, 2);
+    r.newFamily = c.family;
+    r.idleSeconds = c.idle;
+    const auto p = report::firstEncounterProblem(r);
+    EXPECT_EQ(bool(p), c.problem) << c.family << " " << c.idle;
+    if (p) {
+      EXPECT_NE(p->find("introduces homing"), std::string::npos) << *p;
+    }
+  }
+}
+
 TEST(Report, NarrowWindowsAddToTheDifficulty) {
   const report::Measure wide{true, 2, 3, 30, 30}, narrow{true, 2, 3, 3, 3};
   EXPECT_GT(report::difficulty(narrow), report::difficulty(wide) + 5);

@@ -494,11 +494,14 @@ lv.path((a, 'top', -30), (b, 'bottom', 30), (c, 'top', 30))
 lv = L(472, 'tutorial: tap fast, face to face up the shaft')
 # The walls lean 60 degrees, so a tap (straight out of the face) flies 30
 # degrees above the level onto the face across, which leans back the other
-# way: taps alone climb, and quick ones keep the chain at full speed.
+# way: taps alone climb, and quick ones keep the chain at full speed. The
+# end point sits where the taps' climb crosses the shaft's top, whatever
+# the rhythm (at 65, -433 the last hop passed below it and only a drag won):
+# the level is proved with taps alone.
 walls = [lv.plat('long', -90 if k % 2 == 0 else 90, -86 * k, 60 if k % 2 == 0 else -60) for k in range(5)]
 lv.put('tapFast', 0, -200)
 lv.put('handTap', 20, -60)
-lv.end(65, -433)
+lv.end(65, -400)
 lv.path(*[(w, 'top', 0) for w in walls])
 
 # ---------------------------------------------------------------------------
@@ -595,11 +598,15 @@ lv.end(880, -160)
 lv.path((a, T, 0), (s1, T, 0), (m, T, 0), (s3, T, 0), (b, T, 0))
 
 # Run 3: the homing launcher; its missiles chase the hero while it can see it.
-lv = S(4, 3, 1, 'homing: a launcher overhead, a quick three hops under it')
+# The first launcher a player meets sits down in the pit, below the hops: the
+# start platform and the last one stand between it and the hero, so an idle
+# hero at the start is out of its sight and the player has time to see it;
+# only the underside of the middle platform is in view.
+lv = S(4, 3, 1, 'homing: a launcher down in the pit, a quick three hops over it')
 a = lv.plat('long', 0, 0)
 b = lv.plat('long', 190, -130)
 c = lv.plat('long', 380, 0)
-lv.put('homing', 290, -420, 90)
+lv.put('homing', 290, 220, 90)
 lv.end(570, -130)
 lv.path((a, T, 0), (b, B, 0), (c, T, 0))
 

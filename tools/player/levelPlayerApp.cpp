@@ -46,6 +46,10 @@ struct Args {
   std::vector<int> levels;    // hardcore --levels: a run of these in place of the stage's
   long budget = 60000;
   double seconds = 600;
+  int fps = player::kFps;  // search, replay: the rate played at
+  // check: the levels proved at 30 fps as well ("all", or "sample": the
+  // first own level of each run); empty: none.
+  std::string fps30;
 };
 
 int usage() {
@@ -53,8 +57,9 @@ int usage() {
                "usage: levelplayer search <id> [--text FILE] [--plans DIR] [--data DIR] [--write] [--jobs N]\n"
                "                         [--budget CANDIDATES] [--seconds S] [--stage N] [--verbose]\n"
                "       levelplayer replay <id> [--plan FILE | --plans DIR] [--which basis|pickup] [--text FILE]\n"
-               "                         [--no-windows]\n"
+               "                         [--no-windows] [--fps 30|60]\n"
                "       levelplayer check [--data DIR] [--plans DIR] [--jobs N] [--search-sample] [--hardcore S|all]\n"
+               "                         [--fps30 all|sample]\n"
                "       levelplayer hardcore <stage> [--data DIR] [--plans DIR] [--text FILE] [--levels ID,ID,...]\n"
                "       levelplayer refresh [--data DIR] [--plans DIR] [--jobs N] [ids...]\n");
   return 2;
@@ -92,6 +97,8 @@ std::optional<Args> parse(const std::vector<std::string>& a) {
     else if (k == "--stage") ok = number(o.stage) && o.stage <= 5;
     else if (k == "--jobs") ok = number(o.jobs) && o.jobs >= 1 && o.jobs <= 64;
     else if (k == "--budget") ok = number(o.budget);
+    else if (k == "--fps") ok = number(o.fps) && (o.fps == player::kFps || o.fps == player::kLowFps);
+    else if (k == "--fps30") ok = bool(value()) && (a[i] == "all" || a[i] == "sample"), o.fps30 = a[i];
     else if (k == "--hardcore") {
       auto v = value();
       ok = bool(v);
@@ -217,9 +224,9 @@ std::string runChild(const std::function<std::string()>& fn) {
 
 std::string replayText(const player::Replay& r) {
   char b[300];
-  std::snprintf(b, sizeof b, "result %s %d %.3f pickup %d window %d %d launches %d narrowest %d\n",
+  std::snprintf(b, sizeof b, "result %s %d %.3f pickup %d window %d %d launches %d narrowest %d idle %.3f\n",
                 r.won ? "won" : "lost", r.frame, r.seconds, r.pickup ? 1 : 0, r.windowDegrees, r.windowFrames,
-                r.launches, r.narrowestLaunch);
+                r.launches, r.narrowestLaunch, r.idleSeconds);
   std::string out = b;
   out += "path";
   for (const auto& q : r.path) out += " " + std::to_string(long(q.x)) + "," + std::to_string(long(q.y));
@@ -237,10 +244,10 @@ player::Replay parseReplay(const std::string& text) {
     std::string head;
     w >> head;
     if (head == "result") {
-      std::string outcome, k1, k2, k3, k4;
+      std::string outcome, k1, k2, k3, k4, k5;
       int pickup = 0;
       w >> outcome >> r.frame >> r.seconds >> k1 >> pickup >> k2 >> r.windowDegrees >> r.windowFrames >> k3 >>
-          r.launches >> k4 >> r.narrowestLaunch;
+          r.launches >> k4 >> r.narrowestLaunch >> k5 >> r.idleSeconds;
       r.won = outcome == "won";
       r.pickup = pickup != 0;
       any = true;
@@ -258,8 +265,9 @@ player::Replay parseReplay(const std::string& text) {
   return r;
 }
 
-player::Replay replayInChild(const player::LevelSource& src, const Plan& plan, bool windows) {
-  return parseReplay(runChild([&] { return replayText(player::replay(src, plan, {windows})); }));
+player::Replay replayInChild(const player::LevelSource& src, const Plan& plan, bool windows, bool idle = false,
+                             int fps = player::kFps) {
+  return parseReplay(runChild([&] { return replayText(player::replay(src, plan, {windows, idle, fps})); }));
 }
 
 std::string searchText(const player::SearchResult& s) {
@@ -310,6 +318,7 @@ struct Proof {
   bool pickupLevel = false;
   planFile::File file;
   std::optional<player::Replay> basis, pickup;
+  std::optional<player::Replay> basis30, pickup30;  // at 30 fps, when asked for
   bool searched = false;   // a stored plan was missing or lost: searched afresh
   std::vector<std::string> notes, problems;
 };
@@ -320,7 +329,16 @@ struct Budget {
   double seconds = 600;
   bool verbose = false;
   int stage = 1;  // whose window floors the search keeps to
+  player::Input input = player::Input::any;  // a lesson's input alone
+  int fps = player::kFps;
 };
+
+// Whether every launch of the plan is of the input a lesson teaches.
+bool keepsTo(const Plan& plan, player::Input input) {
+  return std::all_of(plan.launches.begin(), plan.launches.end(), [input](const planFile::Launch& l) {
+    return input == player::Input::any || l.tap == (input == player::Input::taps);
+  });
+}
 
 // Searches one goal, then proves the plan in a fresh process.
 // `withSlack` false: any win, the fastest found (the sample search of the
@@ -336,8 +354,12 @@ std::optional<player::Replay> find(const player::LevelSource& src, player::Goal 
   o.angleFloor = report::angleFloor(b.stage);
   o.frameFloor = report::frameFloor(b.stage);
   o.robust = withSlack;
+  o.fps = b.fps;
+  o.input = b.input;
   auto s = searchInChild(src, o);
-  const char* what = goal == player::Goal::basis ? "without the pickup" : "with the pickup";
+  std::string what = goal == player::Goal::basis ? "without the pickup" : "with the pickup";
+  if (b.input != player::Input::any) what += std::string(", ") + player::inputName(b.input) + " alone";
+  if (b.fps != player::kFps) what += ", at " + std::to_string(b.fps) + " fps";
   if (!s.found && withSlack) {
     // No win with slack: the fastest there is, so the report shows how narrow.
     o.robust = false;
@@ -353,7 +375,9 @@ std::optional<player::Replay> find(const player::LevelSource& src, player::Goal 
                     (s.exhausted ? ", every branch tried" : ", out of budget") + ")");
     return std::nullopt;
   }
-  auto r = replayInChild(src, s.plan, true);
+  // At 30 fps only the win is proved (the windows are the 60 fps plan's).
+  const bool full = b.fps == player::kFps;
+  auto r = replayInChild(src, s.plan, full, full && goal == player::Goal::basis, b.fps);
   if (!r.won) {
     notes.push_back(std::string("the plan found ") + what + " did not win in a fresh process: " + r.why);
     return std::nullopt;
@@ -364,17 +388,34 @@ std::optional<player::Replay> find(const player::LevelSource& src, player::Goal 
   return r;
 }
 
+// Proves the level at 60 fps (and, `at30`, at 30 fps as well) from its
+// stored plans, searching where one is missing or does not win; on a lesson
+// (b.input) a stored plan of another input counts as missing.
 Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optional<planFile::File>& stored,
-            bool searchAlways, const Budget& b, bool sampleSearch = false) {
+            bool searchAlways, const Budget& b, bool sampleSearch = false, bool at30 = false) {
   Proof p;
   p.id = src.id;
   p.pickupLevel = pickupLevel;
   p.file.level = src.id;
   if (stored) p.file = *stored;
+  // A fresh search into the plan's slot (emptied when none wins).
+  auto searchInto = [&](player::Goal goal, const Budget& budget, std::optional<Plan>& slot,
+                        std::optional<player::Replay>& out) {
+    Plan plan;
+    if (auto r = find(src, goal, budget, plan, p.notes)) {
+      slot = plan;
+      out = r;
+    } else {
+      slot.reset();
+    }
+  };
   auto one = [&](player::Goal goal, std::optional<Plan>& slot, std::optional<player::Replay>& out) {
     const bool wantPickup = goal == player::Goal::pickup;
-    if (slot && !searchAlways) {
-      auto r = replayInChild(src, *slot, true);
+    if (slot && !searchAlways && !keepsTo(*slot, b.input)) {
+      p.notes.push_back(std::string("the stored ") + (wantPickup ? "pickup" : "basis") + " plan is not " +
+                        player::inputName(b.input) + " alone, the lesson's input; searched afresh");
+    } else if (slot && !searchAlways) {
+      auto r = replayInChild(src, *slot, true, !wantPickup);
       if (r.won && r.pickup == wantPickup) {
         slot->result = resultOf(r);
         slot->path = r.path;
@@ -388,13 +429,7 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
       p.notes.push_back(std::string("no stored ") + (wantPickup ? "pickup" : "basis") + " plan; searched");
     }
     p.searched = true;
-    Plan plan;
-    if (auto r = find(src, goal, b, plan, p.notes)) {
-      slot = plan;
-      out = r;
-    } else {
-      slot.reset();
-    }
+    searchInto(goal, b, slot, out);
   };
   one(player::Goal::basis, p.file.basisPlan, p.basis);
   if (pickupLevel) one(player::Goal::pickup, p.file.pickupPlan, p.pickup);
@@ -402,6 +437,41 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
   if (p.basis) {
     p.file.basis = p.basis->seconds;
     if (p.searched || !p.file.par) p.file.par = planFile::parFor(p.basis->seconds);
+  }
+  // At 30 fps: the 60 fps plan first, then the level's own 30 fps plan, then
+  // a search there. Only the win is proved; the par is the 60 fps one's.
+  auto low = [&](player::Goal goal, const std::optional<Plan>& plan60, std::optional<Plan>& slot,
+                 std::optional<player::Replay>& out) {
+    const bool wantPickup = goal == player::Goal::pickup;
+    auto wins = [&](const player::Replay& r) { return r.won && r.pickup == wantPickup; };
+    if (plan60) {
+      auto r = replayInChild(src, *plan60, false, false, player::kLowFps);
+      if (wins(r)) {
+        slot.reset();
+        out = r;
+        return;
+      }
+    }
+    if (slot && !searchAlways && keepsTo(*slot, b.input)) {
+      auto r = replayInChild(src, *slot, false, false, player::kLowFps);
+      if (wins(r)) {
+        slot->result = resultOf(r);
+        slot->path = r.path;
+        out = r;
+        return;
+      }
+      p.notes.push_back(std::string("the stored 30 fps ") + (wantPickup ? "pickup" : "basis") + " plan no longer wins");
+    }
+    p.notes.push_back(std::string("the ") + (wantPickup ? "pickup" : "basis") +
+                      " plan does not win at 30 fps; searched there");
+    Budget b30 = b;
+    b30.fps = player::kLowFps;
+    searchInto(goal, b30, slot, out);
+  };
+  if (at30) {
+    low(player::Goal::basis, p.file.basisPlan, p.file.basisPlan30, p.basis30);
+    if (pickupLevel) low(player::Goal::pickup, p.file.pickupPlan, p.file.pickupPlan30, p.pickup30);
+    else p.file.pickupPlan30.reset();
   }
   if (sampleSearch && !p.searched) {
     // The search keeps working: it finds a win of its own (only reported).
@@ -431,6 +501,8 @@ std::string proofText(const Proof& p) {
   };
   rep("basis", p.basis);
   rep("pickup", p.pickup);
+  rep("basis30", p.basis30);
+  rep("pickup30", p.pickup30);
   for (const auto& n : p.notes) out += "@note " + n + "\n";
   for (const auto& n : p.problems) out += "@problem " + n + "\n";
   return out;
@@ -439,11 +511,13 @@ std::string proofText(const Proof& p) {
 Proof parseProof(int id, const std::string& text) {
   Proof p;
   p.id = id;
-  std::string fileText, basis, pickup;
+  std::string fileText, basis, pickup, basis30, pickup30;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (line.rfind("@searched ", 0) == 0) p.searched = line.substr(10) == "1";
+    else if (line.rfind("@basis30 ", 0) == 0) basis30 += line.substr(9) + "\n";
+    else if (line.rfind("@pickup30 ", 0) == 0) pickup30 += line.substr(10) + "\n";
     else if (line.rfind("@basis ", 0) == 0) basis += line.substr(7) + "\n";
     else if (line.rfind("@pickup ", 0) == 0) pickup += line.substr(8) + "\n";
     else if (line.rfind("@note ", 0) == 0) p.notes.push_back(line.substr(6));
@@ -455,6 +529,8 @@ Proof parseProof(int id, const std::string& text) {
   else p.problems.push_back("the player's process crashed or said nothing (" + why + ")");
   if (!basis.empty()) p.basis = parseReplay(basis);
   if (!pickup.empty()) p.pickup = parseReplay(pickup);
+  if (!basis30.empty()) p.basis30 = parseReplay(basis30);
+  if (!pickup30.empty()) p.pickup30 = parseReplay(pickup30);
   if (p.basis) p.basis->path = p.file.basisPlan ? p.file.basisPlan->path : std::vector<planFile::Point2>{};
   return p;
 }
@@ -563,6 +639,11 @@ void printProof(const Proof& p, std::optional<double> levelPar) {
   std::printf("level %d\n", p.id);
   if (p.basis) line("basis", *p.basis);
   if (p.pickup) line("pickup", *p.pickup);
+  if (p.basis30) line("basis at 30 fps", *p.basis30);
+  if (p.pickup30) line("pickup at 30 fps", *p.pickup30);
+  if (p.basis && p.basis->idleSeconds >= 0)
+    std::printf("an idle hero lives %.3f s%s\n", p.basis->idleSeconds,
+                p.basis->idleSeconds >= player::kIdleReachSeconds ? " (as long as it is watched)" : "");
   if (p.file.basis)
     std::printf("par basis %.3f s -> par %s s (level text: %s)\n", *p.file.basis, planFile::parText(*p.file.par).c_str(),
                 levelPar ? planFile::parText(*levelPar).c_str() : "-");
@@ -582,18 +663,29 @@ int cmdSearch(const Args& a) {
   }
   auto dataLoaded = src.text ? std::nullopt : loadData(a.data, why);
   const bool pickup = pickupLevelOf(a, src, dataLoaded ? &*dataLoaded : nullptr);
-  // The window floors of the level's stage.
+  player::Input lesson = player::Input::any;
+  if (src.text) lesson = player::lessonOf(src.text->data);
+  else if (dataLoaded)
+    if (auto it = dataLoaded->levels.find(src.id); it != dataLoaded->levels.end()) lesson = player::lessonOf(it->second.data);
+  // The window floors of the level's stage (also when --text names the data
+  // folder's own levelData.json: an edit proved before a rebuild).
   int stage = a.stage >= 0 ? a.stage : 1;
-  if (a.stage < 0 && dataLoaded) {
+  std::error_code same;
+  auto order = dataLoaded;
+  if (!order && a.stage < 0 && std::filesystem::equivalent(a.text, a.data + "/levelData.json", same))
+    order = loadData(a.data, why);
+  if (a.stage < 0 && order) {
     std::vector<std::string> skipped;
-    for (const auto& r : report::playOrder(dataLoaded->world, dataLoaded->tutorial, skipped))
+    for (const auto& r : report::playOrder(order->world, order->tutorial, skipped))
       if (r.id == src.id) {
         stage = r.stage;
         break;
       }
   }
-  Budget b{a.jobs, a.budget, a.seconds, a.verbose, stage};
-  Proof p = prove(src, pickup, std::nullopt, true, b);
+  Budget b{a.jobs, a.budget, a.seconds, a.verbose, stage, lesson};
+  // Proved at 30 fps as well, with a plan of its own there where the 60 fps
+  // one does not win.
+  Proof p = prove(src, pickup, std::nullopt, true, b, false, true);
   std::optional<double> levelPar;
   if (src.text) {
     levelPar = dataParsing::numberOf(src.text->time);
@@ -604,6 +696,16 @@ int cmdSearch(const Args& a) {
   printProof(p, levelPar);
   bool proved = p.basis && p.basis->won && (!pickup || (p.pickup && p.pickup->won));
   if (!p.basis) std::printf("level %d: no winning plan found\n", src.id);
+  if (proved && !(p.basis30 && (!pickup || p.pickup30))) {
+    std::printf("FAIL: no plan wins it at 30 fps\n");
+    proved = false;
+  }
+  for (const auto* r : {p.basis30 ? &*p.basis30 : nullptr, p.pickup30 ? &*p.pickup30 : nullptr})
+    if (r && p.file.par && r->seconds > *p.file.par + 1e-6) {
+      std::printf("FAIL: at 30 fps it takes %.3f s, above its par of %s s\n", r->seconds,
+                  planFile::parText(*p.file.par).c_str());
+      proved = false;
+    }
   for (const auto* r : {p.basis ? &*p.basis : nullptr, p.pickup ? &*p.pickup : nullptr}) {
     if (!r || !r->won) continue;
     if (r->windowDegrees >= 0 && r->windowDegrees < report::angleFloor(stage)) {
@@ -654,14 +756,18 @@ int cmdReplay(const Args& a) {
     std::fprintf(stderr, "levelplayer: %s\n", why.c_str());
     return 2;
   }
-  const auto& plan = a.which == "pickup" ? file->pickupPlan : file->basisPlan;
+  const bool low = a.fps == player::kLowFps;
+  const auto& plan60 = a.which == "pickup" ? file->pickupPlan : file->basisPlan;
+  const auto& plan30 = a.which == "pickup" ? file->pickupPlan30 : file->basisPlan30;
+  // At 30 fps the level's own 30 fps plan where it has one.
+  const auto& plan = low && plan30 ? plan30 : plan60;
   if (!plan) {
     std::fprintf(stderr, "levelplayer: %s has no %s plan\n", path.c_str(), a.which.c_str());
     return 2;
   }
-  auto r = replayInChild(src, *plan, a.windows);
-  std::printf("level %d %s plan: %s, frame %d, %.3f s, %d launches, pickup %s, narrowest window %d degrees %d frames%s%s\n",
-              src.id, a.which.c_str(), r.won ? "won" : "NOT WON", r.frame, r.seconds, r.launches,
+  auto r = replayInChild(src, *plan, a.windows && !low, false, a.fps);
+  std::printf("level %d %s%s plan: %s, frame %d, %.3f s, %d launches, pickup %s, narrowest window %d degrees %d frames%s%s\n",
+              src.id, a.which.c_str(), low && plan30 ? "30" : "", r.won ? "won" : "NOT WON", r.frame, r.seconds, r.launches,
               r.pickup ? "taken" : "not taken", r.windowDegrees, r.windowFrames, r.why.empty() ? "" : "; ",
               r.why.c_str());
   return r.won ? 0 : 1;
@@ -669,7 +775,8 @@ int cmdReplay(const Args& a) {
 
 // The levels to prove, each in a child of its own, `jobs` at a time.
 std::vector<Proof> proveAll(const Args& a, const Data& d, const std::vector<int>& ids, bool searchAlways,
-                            const std::set<int>& sample, const std::map<int, int>& stageOf) {
+                            const std::set<int>& sample, const std::map<int, int>& stageOf,
+                            const std::set<int>& at30) {
   std::vector<Proof> proofs(ids.size());
   std::vector<Child> children(ids.size());
   size_t next = 0, done = 0;
@@ -685,10 +792,13 @@ std::vector<Proof> proveAll(const Args& a, const Data& d, const std::vector<int>
       const bool sampled = sample.count(id) > 0;
       Budget mine = b;
       if (auto st = stageOf.find(id); st != stageOf.end()) mine.stage = st->second;
+      // The tutorial's lessons are proved with the input each teaches.
+      if (mine.stage == 0 && it != d.levels.end()) mine.input = player::lessonOf(it->second.data);
+      const bool low = at30.count(id) > 0;
       // Played from the level text of the data folder (the built-in one
       // when that is assets/data), so an edit is checked without a rebuild.
       player::LevelSource src{id, it != d.levels.end() ? std::optional<LevelRecord>(it->second) : std::nullopt};
-      children[next] = spawn([=] { return proofText(prove(src, pickup, stored, searchAlways, mine, sampled)); });
+      children[next] = spawn([=] { return proofText(prove(src, pickup, stored, searchAlways, mine, sampled, low)); });
       running.push_back(next++);
     }
     // Wait for the first of the running to finish.
@@ -917,7 +1027,13 @@ int cmdCheck(const Args& a, bool refresh) {
   }
   std::map<int, int> stageOf;
   for (const auto& r : rows) stageOf.emplace(r.id, r.stage);
-  const auto proofs = proveAll(a, *d, ids, refresh, sample, stageOf);
+  // At 30 fps: every level (a refresh too), or the first own level of each run.
+  std::set<int> at30;
+  std::set<std::pair<int, int>> runsSeen;
+  for (const auto& r : rows)
+    if (refresh || a.fps30 == "all" || (a.fps30 == "sample" && runsSeen.insert({r.stage, r.run}).second))
+      at30.insert(r.id);
+  const auto proofs = proveAll(a, *d, ids, refresh, sample, stageOf, at30);
   std::map<int, const Proof*> byId;
   for (const auto& p : proofs) byId[p.id] = &p;
 
@@ -931,6 +1047,7 @@ int cmdCheck(const Args& a, bool refresh) {
     auto it = byId.find(r.id);
     if (it == byId.end()) continue;
     const Proof& p = *it->second;
+    auto lit = d->levels.find(r.id);
     r.problems.insert(r.problems.end(), p.problems.begin(), p.problems.end());
     r.notes = p.notes;
     if (p.basis && p.basis->won) {
@@ -942,6 +1059,22 @@ int cmdCheck(const Args& a, bool refresh) {
       r.pickupWon = p.pickup && p.pickup->won;
       if (p.pickup) r.pickupSeconds = p.pickup->seconds;
       if (!r.pickupWon) r.problems.push_back("not won with the pickup taken");
+    }
+    if (p.basis) r.idleSeconds = p.basis->idleSeconds;
+    if (auto idle = report::firstEncounterProblem(r)) r.problems.push_back(*idle);
+    if (r.stage == 0 && lit != d->levels.end())
+      if (const auto input = player::lessonOf(lit->second.data);
+          input != player::Input::any && !(p.file.basisPlan && keepsTo(*p.file.basisPlan, input)))
+        r.problems.push_back(std::string("a lesson of ") + player::inputName(input) + " not won with " +
+                             player::inputName(input) + " alone");
+    if (at30.count(r.id)) {
+      r.played30 = true;
+      if (p.basis30 && p.basis30->won) r.seconds30 = p.basis30->seconds;
+      else r.problems.push_back("not won at 30 fps");
+      if (r.pickupLevel && !(p.pickup30 && p.pickup30->won)) r.problems.push_back("not won with the pickup at 30 fps");
+      for (const auto* q : {p.basis30 ? &*p.basis30 : nullptr, p.pickup30 ? &*p.pickup30 : nullptr})
+        if (q && q->won && r.par && q->seconds > *r.par + 1e-6)
+          r.problems.push_back("at 30 fps it takes " + std::to_string(q->seconds).substr(0, 5) + " s, above its par");
     }
     if (refresh && p.basis && p.basis->won) {
       if (!planFile::save(planFile::pathOf(a.plans, r.id), p.file) || !writePar(a.data, r.id, *p.file.par, why))

@@ -20,18 +20,24 @@
 //       (not for a --text other than that file).
 //       It fails when no win is found, or a window is below the floor of the
 //       level's stage (--stage; the tutorial is 0, a level text stage 1).
+//       It proves the level at 30 fps too, searching a plan of its own there
+//       when the 60 fps one does not win; a tutorial lesson with its input
+//       alone (taps or drags).
 //   levelplayer replay <id> [--plan FILE | --plans DIR] [--which basis|pickup]
-//                           [--text FILE] [--no-windows]
+//                           [--text FILE] [--no-windows] [--fps 30|60]
 //       Plays a stored plan in this process; exit 0 when it wins.
 //   levelplayer check [--data DIR] [--plans DIR] [--jobs N] [--search-sample]
-//                     [--hardcore S|all]
+//                     [--hardcore S|all] [--fps30 all|sample]
 //       The CI check: every level a run of stages 1 to 5 or the tutorial
 //       lists is replayed from its plan file (searched where the plan no
 //       longer wins or is missing), par bounds, windows, pickups and the
 //       orders over stages, columns and bonus runs; prints the report.
 //       --search-sample also searches one level per run afresh.
 //       --hardcore S (a stage, or all) then plays those stages' hardcore runs
-//       and counts each run that fails among the problems.
+//       and counts each run that fails among the problems. --fps30 proves
+//       every level (all) or the first own level of each run (sample) at
+//       30 fps as well. A level that introduces a family fails when a hero
+//       left idle dies within 2 s.
 //   levelplayer hardcore <stage> [--data DIR] [--plans DIR] [--text FILE]
 //                              [--levels ID,ID,...]
 //       Plays the stage's hardcore run (run 12: its runs 1 to 10 joined) in

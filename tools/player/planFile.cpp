@@ -62,6 +62,8 @@ std::string write(const File& f) {
   if (f.par) out += "par " + parText(*f.par) + "\n";
   if (f.basisPlan) writePlan(out, "basis", *f.basisPlan);
   if (f.pickupPlan) writePlan(out, "pickup", *f.pickupPlan);
+  if (f.basisPlan30) writePlan(out, "basis30", *f.basisPlan30);
+  if (f.pickupPlan30) writePlan(out, "pickup30", *f.pickupPlan30);
   return out;
 }
 
@@ -92,7 +94,9 @@ std::optional<File> read(std::string_view text, std::string* why) {
       w >> name;
       if (name == "basis") plan = &f.basisPlan.emplace();
       else if (name == "pickup") plan = &f.pickupPlan.emplace();
-      else return fail("a plan is basis or pickup");
+      else if (name == "basis30") plan = &f.basisPlan30.emplace();
+      else if (name == "pickup30") plan = &f.pickupPlan30.emplace();
+      else return fail("a plan is basis, pickup, basis30 or pickup30");
     } else if (head == "result" || head == "path") {
       if (!plan) return fail(head + " outside a plan");
       if (head == "path") {

@@ -13,6 +13,9 @@
 //   path 0,-18 30,-60 ...
 //   plan pickup          on a level with a pickup: a win that takes it
 //   ...
+//   plan basis30         only where the basis (or pickup) plan does not win
+//   plan pickup30        at 30 fps: a plan that wins there, found at 30 fps
+//                        (its frames still counted at 60 fps, so even)
 //
 // `result` is what the player measured when it wrote the plan (outcome, the
 // frame the hero got home, the level time, whether the pickup was taken,
@@ -59,6 +62,8 @@ struct File {
   std::optional<double> basis;  // seconds
   std::optional<double> par;    // seconds
   std::optional<Plan> basisPlan, pickupPlan;
+  // The plans for 30 fps where the ones above do not win there.
+  std::optional<Plan> basisPlan30, pickupPlan30;
 };
 
 // The par rule: the basis (seconds) times kParFactor plus kParMarginSeconds,

@@ -57,13 +57,13 @@ bool inCone(const LevelView& level, double angle, double margin) {
 float touchX() { return float(globals::C.x); }
 float touchY() { return float(globals::C.y) + 60; }
 
-void dragBy(const Step& step, double dx, double dy) {
+void dragBy(const Step& step, double dx, double dy, int moves) {
   using engine::TouchPhase;
   const float x0 = touchX(), y0 = touchY();
   engine::input::injectTouch(TouchPhase::began, x0, y0);
   step(1);
-  for (int i = 1; i <= kDragMoves; ++i) {
-    const float k = float(i) / kDragMoves;
+  for (int i = 1; i <= moves; ++i) {
+    const float k = float(i) / moves;
     engine::input::injectTouch(TouchPhase::moved, x0 + float(dx) * k, y0 + float(dy) * k);
     step(1);
   }

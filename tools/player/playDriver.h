@@ -62,8 +62,10 @@ float touchY();
 // after the release. The release happens on the frame after the call's
 // kDragLeadFrames-th step.
 void drag(const Step& step, double angle);
-// The drag vector (dx, dy) px from the touch point instead of an angle.
-void dragBy(const Step& step, double dx, double dy);
+// The drag vector (dx, dy) px from the touch point instead of an angle, in
+// `moves` moves (kDragMoves; fewer at 30 fps, for a drag of the same length
+// in time), released `moves` + 1 frames after the touch began.
+void dragBy(const Step& step, double dx, double dy, int moves = kDragMoves);
 // A touch that ends where it began (kTapLeadFrames frames), then step(1).
 void tap(const Step& step);
 

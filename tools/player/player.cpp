@@ -19,6 +19,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/screen.h"
 #include "engine/time/timers.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
@@ -71,8 +72,22 @@ struct Game {
   bool recordPath = false;
   std::vector<planFile::Point2> path;
   bool moving = true;
+  int fr = 1;  // 60 / the frame rate: the 60 fps frames one frame here lasts
 };
 Game g;
+
+// A count of 60 fps frames as frames at the rate played (rounded up), and back.
+int atRate(int frames60) { return (frames60 + g.fr - 1) / g.fr; }
+int at60(int frames) { return frames * g.fr; }
+// A drag lasts as long at either rate (kDragMoves frames at 60 fps): at 30
+// it makes its moves two frames' time apart, so it needs fewer of them.
+int dragMoves() { return std::max(1, playDriver::kDragMoves / g.fr); }
+int leadFrames(bool tap) { return tap ? playDriver::kTapLeadFrames : dragMoves() + 1; }
+Plan atRate(const Plan& plan) {
+  Plan out = plan;
+  for (auto& l : out.launches) l.frame = atRate(l.frame);
+  return out;
+}
 
 void stepOne() {
   g.program->app().step(1);
@@ -150,7 +165,7 @@ bool somethingMoves(const ObjectList& objects) {
 // call `enter` (it starts the run and enters the gameplay scene; false: it
 // could not), then steps to the first frame on which the gameplay scene
 // holds level `firstId` with its hero.
-bool bootInto(const std::function<bool(std::string&)>& enter, int firstId, std::string& why) {
+bool bootInto(const std::function<bool(std::string&)>& enter, int firstId, int fps, std::string& why) {
   char docs[] = "/tmp/levelplayer-XXXXXX";
   if (!::mkdtemp(docs)) {
     why = "cannot make a documents folder";
@@ -168,7 +183,10 @@ bool bootInto(const std::function<bool(std::string&)>& enter, int firstId, std::
                            engine::timers::performWithDelay(kBuildDelayMs,
                                                             [enter, &entered, &refused] { entered = enter(refused); });
                          }});
-  auto parsed = game::parseOptions({"--headless", "--fps", "60", "--seed", "7", "--documents", g.docs, "--scene", kScene});
+  g.fr = fps == kLowFps ? 2 : 1;
+  auto parsed = game::parseOptions({"--headless", "--fps", std::to_string(fps), "--width", std::to_string(kWindowWidth),
+                                    "--height", std::to_string(kWindowHeight), "--seed", "7", "--documents", g.docs,
+                                    "--scene", kScene});
   if (!parsed.error.empty()) {
     why = parsed.error;
     return false;
@@ -176,6 +194,12 @@ bool bootInto(const std::function<bool(std::string&)>& enter, int firstId, std::
   g.program = std::make_unique<game::Program>(parsed.options);
   if (!g.program->start()) {
     why = "the program did not start";
+    return false;
+  }
+  const auto& screen = engine::screen::current();
+  if (screen.contentWidth != kContentWidth || screen.contentHeight != kContentHeight) {
+    why = "the content is " + std::to_string(screen.contentWidth) + "x" + std::to_string(screen.contentHeight) +
+          ", not " + std::to_string(kContentWidth) + "x" + std::to_string(kContentHeight);
     return false;
   }
   for (int i = 0; i < kMaxBootFrames; ++i) {
@@ -213,7 +237,7 @@ bool install(int id, const LevelRecord& text, std::string& why) {
   return true;
 }
 
-bool boot(const LevelSource& level, std::string& why) {
+bool boot(const LevelSource& level, int fps, std::string& why) {
   auto enter = [level](std::string& refused) {
     if (level.text && !install(level.id, *level.text, refused)) return false;
     // Through a copy: a hook may replace itself.
@@ -221,7 +245,7 @@ bool boot(const LevelSource& level, std::string& why) {
     engine::scenes::gotoScene(gameplay::kSceneName);
     return true;
   };
-  if (!bootInto(enter, level.id, why)) return false;
+  if (!bootInto(enter, level.id, fps, why)) return false;
   const auto* objects = levelData::objectsOf(level.id);
   g.moving = !objects || somethingMoves(*objects);
   return true;
@@ -247,16 +271,22 @@ State untilHolding(int maxFrames) {
 // Plays one launch: waits to its touch's start, drags or taps. False when
 // the level ended first, the plan is late, or the hero held nothing at the
 // touch's start.
+// At 30 fps a plan made at 60 may find the hero landing a frame or two
+// after the moment it was made for (a landing lands on the frame after
+// its moment at the coarser step): the touch then begins as soon as the
+// hero holds, up to kLateFrames frames late. At 60 fps a plan is exact.
+constexpr int kLateFrames = 2;
 bool perform(const Launch& l) {
-  const int begin = l.frame - (l.tap ? playDriver::kTapLeadFrames : playDriver::kDragLeadFrames);
-  while (g.frame < begin) {
+  const int begin = l.frame - leadFrames(l.tap);
+  const int latest = begin + (g.fr > 1 ? kLateFrames : 0);
+  while (g.frame < begin || (g.frame < latest && state() == State::flying)) {
     if (ended(state())) return false;
     stepOne();
   }
-  if (g.frame != begin || state() != State::holding) return false;
+  if (g.frame > latest || state() != State::holding) return false;
   const playDriver::Step st = [](int n) { step(n); };
   if (l.tap) playDriver::tap(st);
-  else playDriver::dragBy(st, l.dx, l.dy);
+  else playDriver::dragBy(st, l.dx, l.dy, dragMoves());
   return true;
 }
 
@@ -402,8 +432,8 @@ void measureWindows(const Launch& l, int& degrees, int& frames) {
     s.frame += k;
     return s;
   };
-  frames = 1 + side([&](int k) { return shifted(k); }, kWindowReachFrames) +
-           side([&](int k) { return shifted(-k); }, kWindowReachFrames);
+  frames = at60(1 + side([&](int k) { return shifted(k); }, atRate(kWindowReachFrames)) +
+                side([&](int k) { return shifted(-k); }, atRate(kWindowReachFrames)));
 }
 
 // ---- the search's shared table ---------------------------------------------------------------
@@ -436,10 +466,11 @@ struct Search {
 
   std::vector<Launch> candidates(int begin) const {
     std::vector<Launch> out;
-    out.push_back(Launch{begin + playDriver::kTapLeadFrames, true});
+    if (o.input != Input::drags) out.push_back(Launch{begin + playDriver::kTapLeadFrames, true});
+    if (o.input == Input::taps) return out;
     const auto view = playDriver::readLevel();
     if (!view.hero || !view.held) return out;
-    const int release = begin + playDriver::kDragLeadFrames;
+    const int release = begin + leadFrames(false);
     const double f = playDriver::facing(view);
     if (view.held->lockJumpAngle) {
       out.push_back(dragAlong(release, f));
@@ -478,7 +509,7 @@ struct Search {
   bool robust(const Launch& l, const Flight& f) {
     if (!o.robust) return true;
     std::vector<Launch> variants;
-    const int da = (o.angleFloor + 1) / 2, df = std::max(1, o.frameFloor - 1);
+    const int da = (o.angleFloor + 1) / 2, df = std::max(1, atRate(o.frameFloor - 1));
     if (!l.tap)
       for (int k = 1; k <= da; ++k)
         for (int sign : {-1, 1}) variants.push_back(dragAlong(l.frame, angleOf(l) + sign * k));
@@ -557,7 +588,7 @@ struct Search {
   // The earliest frame a branch at `frame`, `distance` px from home, could
   // get there.
   static int soonestHome(int frame, double distance) {
-    return frame + int(std::max(0.0, distance - kHomeReach) / kFastestPxPerFrame);
+    return frame + int(std::max(0.0, distance - kHomeReach) / (kFastestPxPerFrame * g.fr));
   }
 
   // A decision point: the hero holds something at this frame.
@@ -567,7 +598,7 @@ struct Search {
     if (int(prefix.size()) >= o.maxLaunches) return;
     for (int wait : kWaits) {
       if (!g.moving && wait > 0) break;
-      const int begin = t0 + wait;
+      const int begin = t0 + atRate(wait);
       if (soonestHome(begin + playDriver::kTapLeadFrames, distanceHome()) >= sh->bestWin || outOfBudget()) return;
       while (g.frame < begin && state() == State::holding) stepOne();
       if (state() != State::holding) return;
@@ -608,13 +639,34 @@ struct Search {
   }
 };
 
-// Plays the plan from the level's first frame (g.frame 0 there) to its end:
-// home, a death, a plan that fails, or the hero not home in time.
-void playPlan(const Plan& plan, const ReplayOptions& options, Replay& r) {
+// From here, with no input: how many frames the hero lives, up to `reach`
+// (all of them when it gets home), played in a fork so that this process
+// goes on from the same state.
+int idleFrames(int reach) {
+  const auto lived = forkAll<int>({Launch{}}, 1, [reach](const Launch&) {
+    int i = 0;
+    for (; i < reach && state() != State::died; ++i) {
+      if (state() == State::won) return reach;
+      stepOne();
+    }
+    return state() == State::died ? i : reach;
+  });
+  return lived[0];
+}
+
+// Plays the plan (its frames at 60 fps) from the level's first frame
+// (g.frame 0 there) to its end: home, a death, a plan that fails, or the
+// hero not home in time. The frames it reports are at 60 fps too.
+void playPlan(const Plan& plan60, const ReplayOptions& options, Replay& r) {
+  const Plan plan = atRate(plan60);
   State s = untilHolding(kMaxStartFrames);
+  if (options.idle) {
+    const int reach = int(std::lround(kIdleReachSeconds * 60 / g.fr));
+    r.idleSeconds = s == State::holding ? idleFrames(reach) * g.fr / 60.0 : s == State::won ? kIdleReachSeconds : 0;
+  }
   for (size_t i = 0; i < plan.launches.size() && !ended(s); ++i) {
     const Launch& l = plan.launches[i];
-    const int begin = l.frame - (l.tap ? playDriver::kTapLeadFrames : playDriver::kDragLeadFrames);
+    const int begin = l.frame - leadFrames(l.tap);
     if (options.windows) {
       // From the reach before the touch (or from here, when the hero came
       // later), every variant plays from the same state.
@@ -634,7 +686,7 @@ void playPlan(const Plan& plan, const ReplayOptions& options, Replay& r) {
     const int before = heldKey();
     if (!perform(l)) {
       s = state();
-      if (!ended(s)) r.why = "launch " + std::to_string(i + 1) + " at frame " + std::to_string(l.frame) +
+      if (!ended(s)) r.why = "launch " + std::to_string(i + 1) + " at frame " + std::to_string(at60(l.frame)) +
                              ": the hero held nothing when its touch began";
       break;
     }
@@ -643,11 +695,11 @@ void playPlan(const Plan& plan, const ReplayOptions& options, Replay& r) {
     s = f.end;
     if (f.end == State::won) {
       r.won = true;
-      r.frame = f.frame;
+      r.frame = at60(f.frame);
       r.seconds = f.seconds;
     }
     if (f.end == State::died && state() == State::holding) {
-      r.why = "launch " + std::to_string(i + 1) + " at frame " + std::to_string(l.frame) + " did not leave";
+      r.why = "launch " + std::to_string(i + 1) + " at frame " + std::to_string(at60(l.frame)) + " did not leave";
       break;
     }
   }
@@ -656,14 +708,14 @@ void playPlan(const Plan& plan, const ReplayOptions& options, Replay& r) {
     for (int i = 0; i < kMaxEndFrames && state() != State::won && state() != State::died; ++i) stepOne();
     if (state() == State::won) {
       r.won = true;
-      r.frame = g.frame;
+      r.frame = at60(g.frame);
       r.seconds = levelSeconds();
     }
   }
   if (!r.won && r.why.empty()) {
-    r.frame = g.frame;
-    r.why = state() == State::died ? "the hero died at frame " + std::to_string(g.frame)
-                                   : "the hero was not home by frame " + std::to_string(g.frame);
+    r.frame = at60(g.frame);
+    r.why = state() == State::died ? "the hero died at frame " + std::to_string(r.frame)
+                                   : "the hero was not home by frame " + std::to_string(r.frame);
   }
   r.pickup = pickupTaken();
 }
@@ -682,7 +734,7 @@ std::optional<std::string> drawsWhenAlone(const LevelSource& level) {
     std::string atBuild;
     gameplay::onLevelBuild = [&atBuild] { atBuild = engine::random::state(); };
     std::string why;
-    const std::string s = boot(level, why) ? atBuild : "";
+    const std::string s = boot(level, kFps, why) ? atBuild : "";
     cleanUp();
     size_t done = 0;
     while (done < s.size()) {
@@ -705,6 +757,22 @@ std::optional<std::string> drawsWhenAlone(const LevelSource& level) {
 
 }  // namespace
 
+Input lessonOf(const ObjectList& objects) {
+  for (const auto& o : objects) {
+    if (o.kind == "tapAnywhere" || o.kind == "tapFast") return Input::taps;
+    if (o.kind == "dragAnywhere" || o.kind == "aim") return Input::drags;
+  }
+  return Input::any;
+}
+
+const char* inputName(Input input) {
+  switch (input) {
+    case Input::drags: return "drags";
+    case Input::taps: return "taps";
+    default: return "any";
+  }
+}
+
 bool hasPickup(const ObjectList& objects) {
   return std::any_of(objects.begin(), objects.end(), [](const ObjectRecord& o) { return o.kind == "gameboy"; });
 }
@@ -712,7 +780,7 @@ bool hasPickup(const ObjectList& objects) {
 Replay replay(const LevelSource& level, const Plan& plan, const ReplayOptions& options) {
   Replay r;
   std::string why;
-  if (!boot(level, why)) {
+  if (!boot(level, options.fps, why)) {
     r.why = why;
     cleanUp();
     return r;
@@ -737,7 +805,7 @@ SearchResult search(const LevelSource& level, const SearchOptions& options) {
   sh->stopped = false;
   for (auto& row : sh->arrival)
     for (int& a : row) a = 1 << 30;
-  if (!boot(level, why)) {
+  if (!boot(level, options.fps, why)) {
     std::fprintf(stderr, "levelplayer: %s\n", why.c_str());
     cleanUp();
     return result;
@@ -759,9 +827,10 @@ SearchResult search(const LevelSource& level, const SearchOptions& options) {
                  sh->stopped ? ", out of budget" : "");
   if (sh->bestWin < (1 << 30)) {
     result.found = true;
-    result.frame = sh->bestWin;
+    result.frame = at60(sh->bestWin);
     result.seconds = sh->seconds;
     result.plan.launches.assign(sh->plan, sh->plan + sh->planLength);
+    for (auto& l : result.plan.launches) l.frame = at60(l.frame);
   }
   ::munmap(mem, sizeof(Shared));
   sh = nullptr;
@@ -815,7 +884,7 @@ RunReplay playRun(const RunSource& run, const std::map<int, Plan>& plans) {
     if (place >= 1 && place <= int(run.levels.size())) engine::random::restore(draws[run.levels[size_t(place - 1)]]);
   };
   std::string why;
-  if (!bootInto(enter, run.levels[0], why)) {
+  if (!bootInto(enter, run.levels[0], kFps, why)) {
     out.why = "place 1, level " + std::to_string(run.levels[0]) + ": " + why;
     cleanUp();
     return out;

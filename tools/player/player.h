@@ -1,6 +1,8 @@
 // player: the headless player's game side. One process plays one level: it
-// boots the real program on the none back-end (virtual clock, 60 fps, seed
-// 7, a scratch documents folder, default settings, so graphics level 3),
+// boots the real program on the none back-end (virtual clock, 60 fps or the
+// 30 of graphics level 1, seed 7, a scratch documents folder, default
+// settings, so graphics level 3, and the window a player gets by default,
+// so the content is 854 by 480),
 // enters the level as a one-level run through gameLogic.initRun and the
 // "gameplay" scene, and drives the hero only through the play driver's
 // drags and taps. Frames count from the level's first frame: the first on
@@ -49,6 +51,29 @@
 
 namespace player {
 
+// The window the player boots with, given explicitly so that the content
+// does not follow whatever the engine's default window is: the landscape
+// window a player gets by default on a 1080-line display. The content size
+// follows from its aspect (ceil(480 / (720 / 1280)) by 480), and the drift
+// ray, one screen width, with it; boot fails when the program lays out
+// anything else.
+inline constexpr int kWindowWidth = 1280, kWindowHeight = 720;
+inline constexpr int kContentWidth = 854, kContentHeight = 480;
+
+// The frame rates a level is played at: 60, and the 30 of graphics level 1,
+// where the physics step is twice as long. Plans count frames at 60 fps
+// whatever the rate they are played at (planFile.h): at 30 a launch is
+// released on the frame that holds its moment (frame / 2, rounded up).
+inline constexpr int kFps = 60, kLowFps = 30;
+
+// What a tutorial level teaches, from the prompt it shows: the drag
+// ("dragAnywhere", "aim"), the tap ("tapAnywhere", "tapFast"), or nothing
+// of its own (any level outside the tutorial). A lesson is proved with its
+// input alone.
+enum class Input { any, drags, taps };
+Input lessonOf(const ObjectList& objects);
+const char* inputName(Input input);
+
 struct LevelSource {
   int id = 0;
   // A level text to play in place of the built-in level `id` (the row as
@@ -69,7 +94,14 @@ struct Replay {
   int windowDegrees = -1, windowFrames = -1;
   int narrowestLaunch = 0;  // 1-based launch of the narrowest window
   std::vector<planFile::Point2> path;
+  // How long the hero, left idle from the moment it can first act, lives
+  // (seconds, up to kIdleReachSeconds; a hero that gets home idle counts as
+  // living the whole reach); -1: not measured.
+  double idleSeconds = -1;
 };
+
+// An idle hero is watched for this long at most.
+inline constexpr double kIdleReachSeconds = 4;
 
 // Windows are measured out to this many degrees / frames either side.
 inline constexpr int kWindowReachDegrees = 15;
@@ -77,6 +109,8 @@ inline constexpr int kWindowReachFrames = 15;
 
 struct ReplayOptions {
   bool windows = true;
+  bool idle = false;  // measure idleSeconds (from a fork at the first moment the hero can act)
+  int fps = kFps;
 };
 // Boots, plays the plan and reports. Run it in a process of its own (it
 // boots the program and leaves the game's globals behind).
@@ -96,6 +130,8 @@ struct SearchOptions {
   bool robust = true;
   int angleFloor = 6, frameFloor = 6;
   bool verbose = false;
+  int fps = kFps;
+  Input input = Input::any;  // taps or drags alone: a lesson's proof
 };
 struct SearchResult {
   bool found = false;

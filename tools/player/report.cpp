@@ -222,11 +222,19 @@ std::vector<std::string> orderProblems(const std::vector<Row>& rows) {
   return out;
 }
 
+std::optional<std::string> firstEncounterProblem(const Row& r) {
+  if (r.newFamily.empty() || r.idleSeconds < 0 || r.idleSeconds >= kFirstEncounterSeconds) return std::nullopt;
+  char b[200];
+  std::snprintf(b, sizeof b, "introduces %s, and a hero left idle dies after %.2f s (at least %.0f s)",
+                r.newFamily.c_str(), r.idleSeconds, kFirstEncounterSeconds);
+  return std::string(b);
+}
+
 std::string rowsText(const std::vector<Row>& rows) {
   std::string out;
   char b[400];
-  std::snprintf(b, sizeof b, "%-5s %-3s %-5s %-5s %-6s %-8s %-7s %-7s %-5s %-5s %s\n", "stage", "run", "place", "level",
-                "launch", "window", "time", "par", "diff", "pick", "kinds / new family / problems");
+  std::snprintf(b, sizeof b, "%-5s %-3s %-5s %-5s %-6s %-8s %-7s %-7s %-5s %-5s %-5s %-6s %s\n", "stage", "run", "place",
+                "level", "launch", "window", "time", "par", "diff", "pick", "idle", "at30", "kinds / new family / problems");
   out += b;
   std::map<int, StageStats> stats;
   for (const auto& r : rows) {
@@ -235,10 +243,13 @@ std::string rowsText(const std::vector<Row>& rows) {
     std::string win = (r.m.windowDegrees < 0 ? std::string("tap") : std::to_string(r.m.windowDegrees) + "d") + "/" +
                       std::to_string(r.m.windowFrames) + "f";
     std::string pick = !r.pickupLevel ? "-" : r.pickupWon ? "won" : "LOST";
-    std::snprintf(b, sizeof b, "%-5s %-3d %-5d %-5d %-6d %-8s %-7.3f %-7s %-5.2f %-5s %s%s%s", 
+    char idle[16] = "-", at30[16] = "-";
+    if (r.idleSeconds >= 0) std::snprintf(idle, sizeof idle, "%.2f", r.idleSeconds);
+    if (r.played30) std::snprintf(at30, sizeof at30, r.seconds30 ? "%.3f" : "LOST", r.seconds30.value_or(0));
+    std::snprintf(b, sizeof b, "%-5s %-3d %-5d %-5d %-6d %-8s %-7.3f %-7s %-5.2f %-5s %-5s %-6s %s%s%s",
                   r.stage == 0 ? "tut" : std::to_string(r.stage).c_str(), r.run, r.place, r.id, r.m.launches,
                   win.c_str(), r.m.won ? r.m.seconds : 0.0, r.par ? std::to_string(*r.par).substr(0, 5).c_str() : "-",
-                  r.m.won ? difficulty(r.m) : 0.0, pick.c_str(), kinds.c_str(),
+                  r.m.won ? difficulty(r.m) : 0.0, pick.c_str(), idle, at30, kinds.c_str(),
                   r.newFamily.empty() ? "" : (" NEW " + r.newFamily).c_str(), r.m.won ? "" : " NOT WON");
     out += b;
     for (const auto& p : r.problems) out += "  FAIL " + p;

@@ -50,6 +50,13 @@ struct Row {
   std::optional<double> par;
   bool pickupLevel = false, pickupWon = false;
   double pickupSeconds = 0;
+  // How long a hero left idle lives from the moment it can first act
+  // (seconds; the player watches up to a few); -1: not measured.
+  double idleSeconds = -1;
+  // At 30 fps (graphics level 1), when it was played there: the basis's
+  // time, nothing when no plan won there.
+  bool played30 = false;
+  std::optional<double> seconds30;
   std::vector<std::string> problems;
   std::vector<std::string> notes;
 };
@@ -78,6 +85,12 @@ void introductions(std::vector<Row>& rows, const std::map<int, ObjectList>& leve
 inline constexpr double kStageOneColumnDip = 0.5;
 std::vector<std::string> orderProblems(const std::vector<Row>& rows);
 std::vector<std::string> pickupProblems(const std::vector<Row>& rows);
+
+// A player meeting a new family must have time to see it: on a level that
+// introduces one, a hero left idle lives at least this long. The problem,
+// or nothing (also when the idle time was not measured).
+inline constexpr double kFirstEncounterSeconds = 2;
+std::optional<std::string> firstEncounterProblem(const Row& row);
 
 // The table: one row per level, then a line per stage (mean par, mean
 // launches, mean difficulty, families introduced).
