@@ -52,13 +52,14 @@
 namespace player {
 
 // The window the player boots with, given explicitly so that the content
-// does not follow whatever the engine's default window is: the landscape
-// window a player gets by default on a 1080-line display. The content size
-// follows from its aspect (ceil(480 / (720 / 1280)) by 480), and the drift
-// ray, one screen width, with it; boot fails when the program lays out
-// anything else.
-inline constexpr int kWindowWidth = 1280, kWindowHeight = 720;
-inline constexpr int kContentWidth = 854, kContentHeight = 480;
+// does not follow whatever the engine's default window is. The plans were
+// proved on the portrait content of 320 by 480 (the program lays it out
+// without turning it to landscape, game::LaunchOptions::landscape), and the
+// drift ray, one screen width, follows the content; boot fails when the
+// program lays out anything else. The landscape default (854 by 480) moves
+// too many plans and pars to take over yet.
+inline constexpr int kWindowWidth = 640, kWindowHeight = 960;
+inline constexpr int kContentWidth = 320, kContentHeight = 480;
 
 // The frame rates a level is played at: 60, and the 30 of graphics level 1,
 // where the physics step is twice as long. Plans count frames at 60 fps
