@@ -38,6 +38,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include "benchReport.h"
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/display/renderer.h"
@@ -69,8 +70,19 @@ bool startProgram(bool offscreen) {
   o.seed = 1;
   g_program = std::make_unique<game::Program>(o);
   if (!g_program->start()) return false;
-  for (int i = 0; i < 1200 && engine::scenes::currentName() != "menu"; ++i) g_program->app().step(1);
-  return engine::scenes::currentName() == "menu";
+  // A fresh start plays the splash and the minute-long intro story; holding
+  // the mouse button skips the story, as a player (and the tests) do.
+  auto& app = g_program->app();
+  for (int i = 0; i < 60 * 20 && engine::scenes::currentName() != "introSequence"; ++i) app.step(1);
+  engine::input::injectTouch(engine::TouchPhase::began, float(globals::C.x), float(globals::C.y));
+  for (int i = 0; i < 120 && engine::scenes::currentName() != "menu"; ++i) app.step(1);
+  engine::input::injectTouch(engine::TouchPhase::ended, float(globals::C.x), float(globals::C.y));
+  if (engine::scenes::currentName() != "menu") {
+    std::fprintf(stderr, "bench_densest: the title did not come (in \"%s\")\n",
+                 std::string(engine::scenes::currentName()).c_str());
+    return false;
+  }
+  return true;
 }
 
 void stopProgram() {
@@ -192,7 +204,7 @@ int inChild(bool offscreen, int (*part)()) {
   pid_t pid = fork();
   if (pid == 0) {
     engine::log::setEcho(false);
-    if (!startProgram(offscreen)) _exit(3);
+    if (!startProgram(offscreen)) _exit(offscreen && !engine::display::hasGL() ? benchreport::kNoDisplay : 3);
     chooseLevels();
     int rc = part();
     stopProgram();
@@ -210,17 +222,17 @@ int headlessPart() {
               g_typical, objectsOf(g_typical));
   benchmark::RegisterBenchmark("BM_Build", BM_Build)->Arg(g_densest)->Arg(g_typical)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Arg(g_densest)->Arg(g_typical)->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
+  int errors = benchreport::run();
   benchmark::ClearRegisteredBenchmarks();
-  return 0;
+  return errors ? 1 : 0;
 }
 
 int offscreenPart() {
-  if (!engine::display::hasGL()) return 5;
+  if (!engine::display::hasGL()) return benchreport::kNoDisplay;
   benchmark::RegisterBenchmark("BM_Draw", BM_Draw)->Arg(g_densest)->Arg(g_typical)->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
+  int errors = benchreport::run();
   benchmark::ClearRegisteredBenchmarks();
-  return 0;
+  return errors ? 1 : 0;
 }
 
 // The title, the stage screen and a run of the densest level; the peak
@@ -256,15 +268,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_densest: the headless part failed (%d)\n", rc);
     ++failures;
   }
-  if (int rc = inChild(true, offscreenPart)) {
-    std::fprintf(stderr, "bench_densest: the offscreen part failed (%d)%s\n", rc,
-                 rc == 5 ? ": no offscreen display" : "");
-    if (rc != 5) ++failures;
+  const int offscreen = inChild(true, offscreenPart);
+  if (offscreen == benchreport::kNoDisplay) {
+    std::fprintf(stderr, "bench_densest: no offscreen display: the draw and memory figures are left out\n");
+  } else if (offscreen) {
+    std::fprintf(stderr, "bench_densest: the offscreen part failed (%d)\n", offscreen);
+    ++failures;
   }
-  if (!std::getenv("TUMBIT_BENCH_QUICK") && inChild(true, memoryPart) != 0) {
+  if (offscreen != benchreport::kNoDisplay && !std::getenv("TUMBIT_BENCH_QUICK") && inChild(true, memoryPart) != 0) {
     std::fprintf(stderr, "bench_densest: the memory run failed\n");
     ++failures;
   }
   benchmark::Shutdown();
-  return failures ? 1 : 0;
+  if (failures) return 1;
+  return offscreen == benchreport::kNoDisplay ? benchreport::kNoDisplay : 0;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "benchReport.h"
 #include "engine/core/log.h"
 #include "engine/core/stage.h"
 #include "engine/physics/physics.h"
@@ -107,4 +108,4 @@ BENCHMARK(BM_Physics50Rays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchreport::main(argc, argv); }

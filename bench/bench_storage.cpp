@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchReport.h"
 #include "engine/core/log.h"
 #include "engine/storage/store.h"
 
@@ -93,4 +94,4 @@ BENCHMARK(BM_OpenAndVerifyStore)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchreport::main(argc, argv); }

@@ -29,6 +29,7 @@ struct LaunchOptions {
   bool expo = false;               // the trade-show edition (developer option)
   std::string scoreServer;         // the trade-show score server, "http://host:port"
   bool help = false;
+  bool version = false;
 };
 
 // Whether this build accepts --simulator (CMake option TUMBIT_DEVELOPER_BUILD).
