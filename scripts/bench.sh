@@ -14,8 +14,8 @@ quick=${2:-}
 args=()
 [ "$quick" = "--quick" ] && args=(--benchmark_min_time=0.001) && export TUMBIT_BENCH_QUICK=1
 export SDL_AUDIODRIVER=dummy
-# In a sanitizer build the leak checker is on, as in the test suite; the
-# graphics driver's own leaks are excused (cmake/asan_defaults.cpp).
+# In a sanitizer build the leak checker follows ASAN_OPTIONS, as in the test
+# suite; the graphics driver's own leaks are excused (cmake/asan_defaults.cpp).
 status=0
 for b in "$dir"/bench/bench_*; do
   [ -x "$b" ] || continue
