@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/display/pixels.h"
+#include "engine/storage/files.h"
 #include "foundation/globals.h"
 #include "game/options.h"
 #include "game/program.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
 
   game::Program program(parsed.options);
   if (!program.start()) return 1;
+  // Where the resources came from, for whoever installs or moves the game.
+  engine::log::printf("tumbit: resources in %s", engine::storage::resourceDirectory().c_str());
   program.run();
 
   int rc = 0;

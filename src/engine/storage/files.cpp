@@ -62,11 +62,7 @@ std::string findResourceDirectory() {
 }
 
 const std::string& defaultResourceDirectory() {
-  static const std::string dir = [] {
-    std::string found = findResourceDirectory();
-    log::printf("storage: resources in %s", found.c_str());
-    return found;
-  }();
+  static const std::string dir = findResourceDirectory();
   return dir;
 }
 
