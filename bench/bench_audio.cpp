@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "benchReport.h"
 #include "../tests/engine/audio/sound_files.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
@@ -83,4 +84,4 @@ BENCHMARK(BM_Mix12EffectsAnd4Streams)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchreport::main(argc, argv); }

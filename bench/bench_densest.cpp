@@ -40,6 +40,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include "benchReport.h"
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/display/renderer.h"
@@ -216,7 +217,7 @@ int inChild(bool offscreen, int (*part)()) {
   pid_t pid = fork();
   if (pid == 0) {
     engine::log::setEcho(false);
-    if (!startProgram(offscreen)) _exit(3);
+    if (!startProgram(offscreen)) _exit(offscreen && !engine::display::hasGL() ? benchreport::kNoDisplay : 3);
     chooseLevels();
     int rc = part();
     stopProgram();
@@ -237,17 +238,17 @@ int headlessPart() {
   benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Arg(g_densest)->Arg(g_typical)->Unit(benchmark::kMillisecond);
   // Its first frames: the piles pushing apart, the most the solver meets.
   benchmark::RegisterBenchmark("BM_Frame", BM_Frame)->Arg(g_worst)->Iterations(60)->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
+  int errors = benchreport::run();
   benchmark::ClearRegisteredBenchmarks();
-  return 0;
+  return errors ? 1 : 0;
 }
 
 int offscreenPart() {
-  if (!engine::display::hasGL()) return 5;
+  if (!engine::display::hasGL()) return benchreport::kNoDisplay;
   benchmark::RegisterBenchmark("BM_Draw", BM_Draw)->Arg(g_densest)->Arg(g_typical)->Unit(benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks();
+  int errors = benchreport::run();
   benchmark::ClearRegisteredBenchmarks();
-  return 0;
+  return errors ? 1 : 0;
 }
 
 // The title, the stage screen and a run of the densest level; the peak
@@ -283,15 +284,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_densest: the headless part failed (%d)\n", rc);
     ++failures;
   }
-  if (int rc = inChild(true, offscreenPart)) {
-    std::fprintf(stderr, "bench_densest: the offscreen part failed (%d)%s\n", rc,
-                 rc == 5 ? ": no offscreen display" : "");
-    if (rc != 5) ++failures;
+  const int offscreen = inChild(true, offscreenPart);
+  if (offscreen == benchreport::kNoDisplay) {
+    std::fprintf(stderr, "bench_densest: no offscreen display: the draw and memory figures are left out\n");
+  } else if (offscreen) {
+    std::fprintf(stderr, "bench_densest: the offscreen part failed (%d)\n", offscreen);
+    ++failures;
   }
-  if (!std::getenv("TUMBIT_BENCH_QUICK") && inChild(true, memoryPart) != 0) {
+  if (offscreen != benchreport::kNoDisplay && !std::getenv("TUMBIT_BENCH_QUICK") && inChild(true, memoryPart) != 0) {
     std::fprintf(stderr, "bench_densest: the memory run failed\n");
     ++failures;
   }
   benchmark::Shutdown();
-  return failures ? 1 : 0;
+  if (failures) return 1;
+  return offscreen == benchreport::kNoDisplay ? benchreport::kNoDisplay : 0;
 }

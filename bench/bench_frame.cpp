@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchReport.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -187,15 +188,15 @@ int main(int argc, char** argv) {
   WindowOptions o;
   o.offscreen = true;
   if (!openWindow(o)) {
-    std::fprintf(stderr, "bench_frame: no GL context\n");
-    return 1;
+    std::fprintf(stderr, "bench_frame: no offscreen display (no GL context)\n");
+    return benchreport::kNoDisplay;
   }
   buildScene();
   renderFrame();  // first frame: glyphs and textures go up
-  benchmark::RunSpecifiedBenchmarks();
+  int errors = benchreport::run();
   g_movers.clear();
   resetStage();
   closeWindow();
   benchmark::Shutdown();
-  return 0;
+  return errors ? 1 : 0;
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "benchReport.h"
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/display/window.h"
@@ -188,7 +189,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   engine::log::setEcho(false);
   if (!startProgram()) {
-    std::fprintf(stderr, "bench_level_change: no offscreen display\n");
+    if (!engine::display::hasGL()) {
+      std::fprintf(stderr, "bench_level_change: no offscreen display\n");
+      return benchreport::kNoDisplay;
+    }
+    std::fprintf(stderr, "bench_level_change: the program did not start\n");
     return 1;
   }
   // The data is loaded by the loading scenes, frame by frame.
@@ -201,10 +206,10 @@ int main(int argc, char** argv) {
   auto* b = benchmark::RegisterBenchmark("BM_BuildLevel", BM_BuildLevel)->Unit(benchmark::kMillisecond);
   for (int id : g_runLevels) b->Arg(id);
   b->Arg(g_densest);
-  benchmark::RunSpecifiedBenchmarks();
+  int errors = benchreport::run();
   std::printf("densest level of stage 1: %d\n", g_densest);
   g_program.reset();
   std::filesystem::remove_all(g_documents);
   benchmark::Shutdown();
-  return 0;
+  return errors ? 1 : 0;
 }

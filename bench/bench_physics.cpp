@@ -11,6 +11,7 @@
 #include <cmath>
 #include <random>
 
+#include "benchReport.h"
 #include "engine/core/log.h"
 #include "engine/core/stage.h"
 #include "engine/physics/decompose.h"
@@ -126,4 +127,4 @@ BENCHMARK(BM_DecomposeOutline)->RangeMultiplier(2)->Range(256, 4096)->Unit(bench
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchreport::main(argc, argv); }

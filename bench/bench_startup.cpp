@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "benchReport.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
@@ -181,8 +182,8 @@ void printTable() {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  int errors = benchreport::run();
   printTable();
   benchmark::Shutdown();
-  return 0;
+  return errors ? 1 : 0;
 }

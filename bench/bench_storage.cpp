@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchReport.h"
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
 #include "engine/storage/store.h"
@@ -122,4 +123,4 @@ BENCHMARK(BM_DecodeManySmallObjects)->Arg(1)->Arg(8)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchreport::main(argc, argv); }

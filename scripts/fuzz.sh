@@ -32,6 +32,23 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || read -r -a targets < <(sed -n 's/^set(FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz.sh: no FUZZ_TARGETS in fuzz/CMakeLists.txt" >&2; exit 2; }
 
+# clang alone links nothing here: libFuzzer and the sanitizer runtimes are a
+# package of their own on Debian (libclang-rt-14-dev), which scripts/setup.sh
+# installs. Say so before a long configure ends in a linker error.
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz.sh: clang++ is missing: install clang and libclang-rt-14-dev (bash scripts/setup.sh test does)" >&2
+  exit 2
+fi
+if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>"$probe/err"; then
+  echo "fuzz.sh: clang++ cannot link a libFuzzer program with the sanitizers:" >&2
+  sed 's/^/  /' "$probe/err" >&2
+  echo "fuzz.sh: install libclang-rt-14-dev (libFuzzer and the sanitizer runtimes; bash scripts/setup.sh test does)" >&2
+  exit 2
+fi
+
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 [ -f build-fuzz/build.ninja ] || cmake -S . -B build-fuzz -G Ninja -DTUMBIT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \

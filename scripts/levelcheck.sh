@@ -14,9 +14,18 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 # GCC 12 at -O2 takes the input queue's variant for uninitialised (a false
 # positive the Debug test build never sees); it is not this check's business.
-cmake -S . -B build-player -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBIT_TESTS=OFF -DTUMBIT_BENCH=OFF \
+# This tree is CI's one built with CMake's default generator (Makefiles), all
+# of it and in parallel: make runs each target's commands on their own, so a
+# generated file with two producers, or a consumer without its target
+# dependency, breaks here (the test tree builds with Ninja). A tree left
+# from an earlier Ninja configuration is made afresh.
+if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build-player/CMakeCache.txt; then
+  echo "levelcheck.sh: build-player was a Ninja tree; configuring it afresh with Makefiles"
+  rm -rf build-player
+fi
+cmake -S . -B build-player -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBIT_TESTS=OFF -DTUMBIT_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
-cmake --build build-player -j "$jobs" --target levelplayer
+cmake --build build-player -j "$jobs"
 # A contact sheet per run with the plans' paths, to look at (build-player/player_sheets).
 cmake --build build-player --target player_sheets >/dev/null
 export SDL_AUDIODRIVER=dummy

@@ -18,8 +18,10 @@ packages=(
   libcairo2-dev liblua5.4-dev
   fonts-dejavu-core fonts-dotgothic16
 )
-# The fuzz targets are built with clang's libFuzzer (scripts/fuzz.sh).
-[ "$mode" = test ] && packages+=(clang)
+# The fuzz targets are built with clang's libFuzzer (scripts/fuzz.sh). Debian 12's
+# clang only recommends its runtimes (libFuzzer, the sanitizers), and recommends
+# are not installed here, so they are named.
+[ "$mode" = test ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -39,20 +41,38 @@ case "$mode" in
     exec ./build/src/game/tumbit "$@"
     ;;
   test)
+    # Each stage's time, printed as it ends and once more at the end (also when
+    # a stage fails), so every CI log carries the figures.
+    timings=()
+    stage() {
+      local name=$1 start=$SECONDS
+      shift
+      "$@"
+      timings+=("$(printf '%-12s %5d s' "$name" $((SECONDS - start)))")
+      echo "== $name took $((SECONDS - start)) s"
+    }
+    summary() {
+      echo "== stage times"
+      printf '   %s\n' "${timings[@]}" "$(printf '%-12s %5d s' total "$SECONDS")"
+    }
+    trap summary EXIT
+    SECONDS=0
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTUMBIT_SANITIZE=ON
-    cmake --build build-test -j "$jobs"
+    stage build cmake --build build-test -j "$jobs"
     export SDL_AUDIODRIVER=dummy
+    # The leak checker is off until the hero's leaks are mended (see
+    # cmake/asan_defaults.cpp, which every program links with the suppressions).
     export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    stage suite ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
     # Every level the runs list, proved by the headless player; its report is in the output.
-    JOBS="$jobs" bash scripts/levelcheck.sh
+    JOBS="$jobs" stage "level check" bash scripts/levelcheck.sh
     # Every benchmark once, briefly, so that they keep working (figures fail nothing).
-    bash scripts/bench.sh build-test --quick
+    stage benchmarks bash scripts/bench.sh build-test --quick
     # Every fuzz target for a bounded time (TUMBIT_FUZZ_SECONDS each; 0 skips).
     fuzz_seconds=${TUMBIT_FUZZ_SECONDS:-20}
     if [ "$fuzz_seconds" -gt 0 ]; then
-      FUZZ_PARALLEL=1 JOBS="$jobs" bash scripts/fuzz.sh "$fuzz_seconds"
+      FUZZ_PARALLEL=1 JOBS="$jobs" stage fuzz bash scripts/fuzz.sh "$fuzz_seconds"
     fi
     ;;
   *)

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "tumbitVersion.h"
+
 #include "foundation/helperFunctions.h"
 
 namespace globals {
@@ -30,7 +32,7 @@ inline bool iPhone4 = false;
 // ---- switch tables -----------------------------------------------------------
 struct Game {
   std::string name = "TUMBIT";
-  std::string version = "1.0.5";
+  std::string version = TUMBIT_VERSION;  // the project version (CMakeLists.txt)
   // The game's web address: the credits' website link and the link every
   // share carries.
   std::string webAddress = "https://tumbit.pellwick.example/";

@@ -74,6 +74,7 @@ std::string usage() {
          "  F8 (in a window)   shakes the device\n") +
          (developerBuild() ? "  --simulator        run as the development simulator (developer builds)\n" : "") +
          (developerBuild() ? "  --level-server     load levels from the level server, TUMBIT_LEVEL_SERVER (developer builds)\n" : "") +
+         "  --version          print the game's version\n"
          "  --help             this text\n";
 }
 
@@ -106,6 +107,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
 
     if (name == "--help" || name == "-h") {
       o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
     } else if (name == "--fullscreen") {
       o.fullscreen = true;
     } else if (name == "--offscreen") {

@@ -31,6 +31,7 @@ struct LaunchOptions {
   bool expo = false;               // the trade-show edition (developer option)
   std::string scoreServer;         // the trade-show score server, "http://host:port"
   bool help = false;
+  bool version = false;
   // Not an option of the command line: the headless level player lays the
   // levels out on the portrait content its plans were proved at, which a
   // landscape window never gives.

@@ -116,10 +116,21 @@ TEST_F(EffectsTest, OverlappingShakesLeaveTheLevelWhereItWas) {
 }
 
 TEST_F(EffectsTest, ShakeWithoutACameraLayerDoesNothing) {
+  const auto old = groups::get().camera;
+  const float x0 = old->x(), y0 = old->y();
   groups::destroy();
-  fx->shakeScreen();
-  harness.runFor(300);
+  fx->shakeScreen(6, 5);
+  harness.runFor(6 * effects::kShakeStepMs + 100);  // every step comes due with no camera
+  EXPECT_FLOAT_EQ(old->x(), x0) << "the removed camera is left alone";
+  EXPECT_FLOAT_EQ(old->y(), y0);
   groups::init();
+  const auto camera = groups::get().camera;
+  const float x1 = camera->x(), y1 = camera->y();
+  for (int i = 0; i < 20; ++i) {
+    harness.step();
+    ASSERT_FLOAT_EQ(camera->x(), x1) << "no step carries over to the next camera";
+    ASSERT_FLOAT_EQ(camera->y(), y1);
+  }
 }
 
 // Graphics level 1 is the low setting of small devices: every pool keeps a

@@ -47,11 +47,6 @@
 #include "game/program.h"
 #include "support/autoPlayer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The graphics driver keeps allocations until exit; the clip is what counts.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;

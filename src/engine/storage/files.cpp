@@ -14,8 +14,10 @@
 
 #include "engine/core/log.h"
 
-#ifndef TUMBIT_DEFAULT_RESOURCE_DIR
-#define TUMBIT_DEFAULT_RESOURCE_DIR ""
+// Where an installed game keeps its resources, from the folder of its
+// executable (the install's bin/ to its share/tumbit/).
+#ifndef TUMBIT_RESOURCES_FROM_EXECUTABLE
+#define TUMBIT_RESOURCES_FROM_EXECUTABLE "../share/tumbit"
 #endif
 
 namespace engine::storage {
@@ -41,12 +43,29 @@ std::string executableFolder() {
   return exe.parent_path().string();
 }
 
-std::string defaultResourceDirectory() {
-  std::string beside = executableFolder() + "/resources";
-  if (isDirectory(beside)) return beside;
-  std::string built = TUMBIT_DEFAULT_RESOURCE_DIR;
-  if (!built.empty()) return built;
-  return beside;
+// Found from the executable, never from a path compiled in, so an installed
+// or moved game finds its own: a resources/ folder beside it, the install's
+// data folder, or, for the programs of a build tree (the game, the tools, the
+// benchmarks, each in a folder of its own), the resources/ folder of the
+// nearest enclosing folder that is a build tree (it has a CMakeCache.txt).
+std::string findResourceDirectory() {
+  namespace fs = std::filesystem;
+  const fs::path exe = executableFolder();
+  if (isDirectory((exe / "resources").string())) return (exe / "resources").string();
+  fs::path installed = (exe / TUMBIT_RESOURCES_FROM_EXECUTABLE).lexically_normal();
+  if (isDirectory(installed.string())) return installed.string();
+  std::error_code ec;
+  for (fs::path dir = exe; !dir.empty(); dir = dir.parent_path()) {
+    if (fs::exists(dir / "CMakeCache.txt", ec) && isDirectory((dir / "resources").string()))
+      return (dir / "resources").string();
+    if (dir == dir.root_path()) break;
+  }
+  return (exe / "resources").string();
+}
+
+const std::string& defaultResourceDirectory() {
+  static const std::string dir = findResourceDirectory();
+  return dir;
 }
 
 std::string defaultDocumentsDirectory() {
