@@ -42,7 +42,7 @@
 #include "engine/core/node.h"
 #include "engine/display/shapes.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 #include "playServices/cameraOverride.h"
 
 class LevelBuilder;

@@ -14,7 +14,7 @@
 #include "foundation/groups.h"
 #include "foundation/languages.h"
 #include "foundation/spriteManager.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace gui {
 namespace display = engine::display;

@@ -1,4 +1,4 @@
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 #include <cmath>
 

@@ -25,7 +25,7 @@
 #include "frontEnd/stats.h"
 #include "frontEnd/worldMenu.h"
 #include "frontEndFixture.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gui.h"
 #include "playCore/runFlow.h"
 

@@ -21,7 +21,7 @@
 #include "game/devRun.h"
 #include "game/options.h"
 #include "game/program.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"
