@@ -50,7 +50,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "game/program.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"

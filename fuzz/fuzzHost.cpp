@@ -20,7 +20,7 @@
 #include "game/options.h"
 #include "game/program.h"
 #include "playCore/collision.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
 

@@ -1,4 +1,4 @@
-// Fuzz target: a shape file (frontEnd/shapeGenerator.h for its form), drawn
+// Fuzz target: a shape file (playServices/shapeGenerator.h for its form), drawn
 // and given its kill-zone body as a level's big island gets it, then a few
 // frames with it in the physics world.
 //
@@ -8,7 +8,7 @@
 #include "engine/core/stage.h"
 #include "engine/physics/physics.h"
 #include "engine/storage/json.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "fuzzHost.h"
 #include "levelObjects/bigShapes.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/sounds.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 using namespace bossCommon::names;
 

@@ -10,7 +10,7 @@
 #include "foundation/sounds.h"
 #include "foundation/spriteManager.h"
 #include "levelObjects/objectLook.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 using namespace bossCommon::names;
 

@@ -40,7 +40,7 @@
 #include <functional>
 #include <string>
 
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace dataChanger {
 

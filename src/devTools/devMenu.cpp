@@ -6,7 +6,7 @@
 #include "foundation/buttons.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/runFlow.h"
 
 namespace devMenu {

@@ -14,7 +14,7 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "hero/player.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gui.h"
 #include "playCore/levelData.h"
 #include "playCore/runFlow.h"

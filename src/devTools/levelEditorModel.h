@@ -17,7 +17,7 @@
 
 #include "foundation/helperFunctions.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 class LevelBuilder;
 

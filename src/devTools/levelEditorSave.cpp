@@ -10,7 +10,7 @@
 #include "engine/time/timers.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 #include "playCore/runFlow.h"
 #include "devTools/testing.h"

@@ -12,7 +12,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/playerData.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 #include "playCore/runFlow.h"
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "engine/net/http.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace levelServer {
 

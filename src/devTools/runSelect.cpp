@@ -16,7 +16,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/languages.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 #include "playCore/runFlow.h"
 

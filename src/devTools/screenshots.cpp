@@ -12,7 +12,7 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/languages.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 
 namespace screenshots {

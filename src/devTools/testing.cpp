@@ -13,7 +13,7 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/menuButtons.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/runFlow.h"
 
 namespace testingLevels {

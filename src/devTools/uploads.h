@@ -23,7 +23,7 @@
 #include <string>
 
 #include "engine/core/node.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace saveLevelTime {
 

@@ -23,15 +23,15 @@
 
 #include "engine/core/node.h"
 #include "foundation/helperFunctions.h"
-#include "playCore/levelRecords.h"  // header-only record types of the loaded data
+#include "foundation/levelRecords.h"  // header-only record types of the loaded data
 
 class LevelObject;  // playCore: every placeable thing, the hero included
-class Stopwatch;    // playCore/gameLogic.h: the run clock's interface
+class Stopwatch;    // playServices/gameLogic.h: the run clock's interface
 namespace effects {
-class ScreenEffects;  // playCore/effects.h
+class ScreenEffects;  // playServices/effects.h
 }
 namespace hardcoreMap {
-class HardcoreStrip;  // playCore/hardcoreMap.h
+class HardcoreStrip;  // playServices/hardcoreMap.h
 }
 
 struct EndRunData {
@@ -180,7 +180,7 @@ struct GameVars : GameVarsDefaults {
   // Level editor: the free view target the camera follows with the lock off.
   engine::NodeWeak levelEditorView;
 
-  // ---- HUD (playCore/effects.h, playCore/hardcoreMap.h) -------------------------
+  // ---- HUD (playServices/effects.h, playServices/hardcoreMap.h) -------------------------
   // The screen effects of the level being shown; empty while none is shown,
   // so every caller tests it before asking for a flash or a shake.
   std::shared_ptr<effects::ScreenEffects> fx;

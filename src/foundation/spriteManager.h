@@ -23,7 +23,7 @@
 #include <memory>
 #include <string_view>
 
-#include "foundation/spriteSheetModule.h"
+#include "sprites/spriteSheetModule.h"
 
 namespace engine::display {
 class ImageSheet;

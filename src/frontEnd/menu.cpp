@@ -22,7 +22,7 @@
 #include "frontEnd/menuSounds.h"
 #include "frontEnd/settings.h"
 #include "frontEnd/stats.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/runFlow.h"
 
 namespace menu {

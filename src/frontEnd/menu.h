@@ -35,7 +35,7 @@
 #include "engine/display/text.h"
 #include "foundation/menuButtons.h"
 #include "frontEnd/menuLevels.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "hero/tumbitClone.h"
 #include "playCore/gamepad.h"
 

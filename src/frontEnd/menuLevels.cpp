@@ -5,7 +5,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "hero/recordings.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 
 namespace menuLevels {

@@ -24,7 +24,7 @@
 #include "frontEnd/unlocked.h"
 #include "frontEnd/video.h"
 #include "frontEnd/videoIndex.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace worldMenu {
 

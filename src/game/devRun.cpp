@@ -10,7 +10,7 @@
 #ifdef TUMBIT_GAME_WITH_PLAYCORE
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #endif
 

@@ -16,7 +16,7 @@
 #include "hero/ghosts.h"
 #include "hero/recordings.h"
 #include "playCore/backgroundData.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "playCore/loadingScenes.h"
 #include "playCore/runFlow.h"

@@ -23,7 +23,7 @@
 #include "hero/deathData.h"
 #include "hero/heroLinks.h"
 #include "hero/player.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace player {
 namespace {

@@ -8,7 +8,7 @@
 #include "hero/player.h"
 #include "hero/recorder.h"
 #include "hero/recordings.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace playback {
 namespace {

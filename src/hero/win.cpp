@@ -17,7 +17,7 @@
 #include "foundation/sounds.h"
 #include "hero/heroLinks.h"
 #include "hero/player.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace player {
 namespace {

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "engine/app/enter_frame.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "levelObjects/levelObject.h"
 
 namespace bigShapes {

@@ -6,7 +6,7 @@
 #include "foundation/helperFunctions.h"
 #include "levelObjects/objectLook.h"
 #include "levelObjects/rideParts.h"
-#include "playCore/controller.h"
+#include "playServices/controllerState.h"
 
 namespace bubble {
 namespace {

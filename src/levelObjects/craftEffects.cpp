@@ -10,7 +10,7 @@
 #include "foundation/sounds.h"
 #include "levelObjects/explode.h"
 #include "levelObjects/objectLook.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 namespace craftEffects {
 namespace {

@@ -16,7 +16,7 @@
 #include "levelObjects/craftEffects.h"
 #include "levelObjects/objectLook.h"
 #include "levelObjects/rideParts.h"
-#include "playCore/controller.h"
+#include "playServices/controllerState.h"
 
 namespace drifter {
 namespace {

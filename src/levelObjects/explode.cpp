@@ -8,7 +8,7 @@
 #include "foundation/helperFunctions.h"
 #include "foundation/sounds.h"
 #include "levelObjects/objectLook.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 namespace explode {
 namespace {

@@ -11,7 +11,7 @@
 #include "levelObjects/objectLook.h"
 #include "levelObjects/projectiles.h"
 #include "levelObjects/spikeEyes.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 namespace follow {
 namespace {

@@ -13,7 +13,7 @@
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
 #include "levelObjects/objectLook.h"
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 
 namespace gameboy {
 namespace {

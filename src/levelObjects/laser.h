@@ -26,7 +26,7 @@
 #include "engine/display/shapes.h"
 #include "foundation/pool.h"
 #include "levelObjects/spikes.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 
 namespace laser {
 

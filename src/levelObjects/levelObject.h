@@ -36,7 +36,7 @@
 #include "engine/core/node.h"
 #include "engine/time/tweens.h"
 #include "foundation/helperFunctions.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace engine::physics {
 struct ContactEvent;

@@ -3,7 +3,7 @@
 #include "foundation/gameVars.h"
 #include "levelObjects/objectLook.h"
 #include "levelObjects/projectiles.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 namespace missile {
 

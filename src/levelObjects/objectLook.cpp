@@ -11,8 +11,8 @@
 #include "foundation/helperFunctions.h"
 #include "foundation/groups.h"
 #include "foundation/spriteManager.h"
-#include "playCore/effects.h"
-#include "playCore/gameLogic.h"
+#include "playServices/effects.h"
+#include "playServices/gameLogic.h"
 
 namespace objectLook {
 namespace {

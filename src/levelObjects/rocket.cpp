@@ -11,7 +11,7 @@
 #include "levelObjects/explode.h"
 #include "levelObjects/objectLook.h"
 #include "levelObjects/rideParts.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 namespace rocket {
 namespace {

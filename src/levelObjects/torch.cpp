@@ -9,7 +9,7 @@
 #include "foundation/groups.h"
 #include "foundation/helperFunctions.h"
 #include "levelObjects/markerParts.h"
-#include "playCore/controller.h"
+#include "playServices/controllerState.h"
 
 namespace torch {
 namespace {

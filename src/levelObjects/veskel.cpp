@@ -11,7 +11,7 @@
 #include "levelObjects/craftEffects.h"
 #include "levelObjects/objectLook.h"
 #include "levelObjects/rideParts.h"
-#include "playCore/controller.h"
+#include "playServices/controllerState.h"
 
 namespace veskel {
 namespace {

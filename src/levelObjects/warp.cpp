@@ -10,7 +10,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/helperFunctions.h"
 #include "levelObjects/objectLook.h"
-#include "playCore/generateLevel.h"
+#include "playServices/cameraOverride.h"
 
 namespace warp {
 namespace {

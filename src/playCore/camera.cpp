@@ -11,7 +11,7 @@
 #include "foundation/mathlib.h"
 #include "levelObjects/levelObject.h"
 #include "playCore/controller.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/generateLevel.h"
 
 namespace camera {

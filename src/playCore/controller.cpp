@@ -19,7 +19,7 @@
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
 #include "foundation/spriteManager.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace controller {
 

@@ -49,6 +49,7 @@
 #include "levelObjects/levelObject.h"
 #include "playCore/gamepad.h"
 #include "playCore/smartAim.h"
+#include "playServices/controllerState.h"
 
 namespace controller {
 
@@ -65,11 +66,7 @@ inline constexpr double kBlinkMs = 30;
 inline constexpr double kPegReleaseMs = 150, kPegReleaseScale = 3, kPegReleaseAlpha = 0.01;
 
 // ---- values on the module, read by other parts --------------------------------
-// The launch angle of the current frame (after the assist) while an aim is
-// under way; cleared at the start of every frame.
-inline std::optional<double> angle;
-// Start y minus current y of a touch pull while it lasts.
-inline std::optional<double> yDiff;
+// `angle` and `yDiff` (the aim the objects steer by): playServices/controllerState.h.
 
 // The pause screen's show, set by the unit that owns the pause screen (the
 // level relay); empty: nothing is shown.

@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 // What one reader made of a text: how many rows it read and how many it had
 // to leave out. A text from the level server is used only when nothing was

@@ -22,7 +22,7 @@
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gui.h"
 #include "playCore/runFlow.h"
 #include "playCore/stopwatch.h"

@@ -49,7 +49,7 @@
 #include "playCore/controller.h"
 #include "playCore/generateLevel.h"
 #include "playCore/gui.h"
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 #include "playCore/levelBackground.h"
 #include "playCore/lightShafts.h"
 #include "playCore/map.h"

@@ -10,7 +10,7 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/mathlib.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/dataParsing.h"
 #include "playCore/gamepad.h"
 #include "playCore/levelData.h"

@@ -42,14 +42,8 @@
 #include "engine/core/node.h"
 #include "engine/display/shapes.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/levelRecords.h"
-
-// The camera override circle of a built level.
-class CameraOverride : public engine::display::CircleShape {
- public:
-  CameraOverride() : CircleShape(1) {}
-  bool isActive = false;
-};
+#include "foundation/levelRecords.h"
+#include "playServices/cameraOverride.h"
 
 class LevelBuilder;
 struct LevelBuilderOptions {

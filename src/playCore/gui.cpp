@@ -14,7 +14,7 @@
 #include "foundation/groups.h"
 #include "foundation/languages.h"
 #include "foundation/spriteManager.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace gui {
 namespace display = engine::display;
@@ -41,34 +41,6 @@ display::TextPtr centredText(const engine::GroupPtr& layer, std::string_view phr
 }  // namespace
 
 // ---- shared helpers -------------------------------------------------------------------
-
-display::SpritePtr newFrameSprite(const engine::GroupPtr& parent, const display::ImageSheetPtr& sheet,
-                                  std::string_view frame, std::string_view colorKey) {
-  display::SpriteSequence seq;
-  seq.frameNames = {std::string(frame)};
-  auto s = std::make_shared<display::Sprite>(sheet, std::vector<display::SpriteSequence>{seq});
-  if (parent) parent->insert(s);
-  s->name = std::string(frame);
-  if (!colorKey.empty()) s->setFillColor(colorSchemes::color(colorKey));
-  return s;
-}
-
-long blink(const engine::NodePtr& node, double periodMs, int times, std::function<void(engine::Node&, int)> onStep) {
-  if (!node || times <= 0) return 0;
-  std::weak_ptr<engine::Node> weak = node;
-  engine::timers::Options o;
-  o.iterations = times;
-  o.owner = node;
-  return engine::timers::performWithDelay(
-      periodMs,
-      engine::timers::TimerFn([weak, onStep](const engine::timers::TimerEvent& e) {
-        auto n = weak.lock();
-        if (!n) return;
-        n->setVisible(!n->isVisible());
-        if (onStep) onStep(*n, e.count);
-      }),
-      o);
-}
 
 stopwatch::StopwatchPtr runClock() { return std::dynamic_pointer_cast<stopwatch::Stopwatch>(gameLogic.stopwatch); }
 

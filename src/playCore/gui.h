@@ -30,24 +30,13 @@
 #include "engine/display/sprite.h"
 #include "engine/display/text.h"
 #include "playCore/stopwatch.h"
+#include "playServices/hudParts.h"
 
 namespace gui {
 
 // ---- shared by the HUD units ----------------------------------------------------
 
-// A sprite showing one frame of a sheet, looked up by name (a missing name is
-// logged once by the display and drawn as a placeholder), tinted with the
-// level scheme's colour `colorKey` when one is given.
-engine::display::SpritePtr newFrameSprite(const engine::GroupPtr& parent, const engine::display::ImageSheetPtr& sheet,
-                                          std::string_view frame, std::string_view colorKey = {});
-
-// Toggles the node's visibility every periodMs, `times` times; the first
-// toggle comes one period after the call, and an odd count ends in the
-// opposite state. `onStep` (optional) runs after each toggle with the step
-// number (1-based). The timer belongs to the node: once the node is gone it
-// stops silently. Answers the timer id.
-long blink(const engine::NodePtr& node, double periodMs, int times,
-           std::function<void(engine::Node&, int step)> onStep = {});
+// newFrameSprite and blink: playServices/hudParts.h.
 
 // The clock of the current run (gameLogic's), or nullptr when there is none.
 stopwatch::StopwatchPtr runClock();

@@ -11,7 +11,7 @@
 #include <map>
 #include <optional>
 
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace levelData {
 

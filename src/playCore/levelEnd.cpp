@@ -31,7 +31,7 @@
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
 #include "playCore/betweenLevels.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "playCore/gamepad.h"
 #include "playCore/nextLevel.h"

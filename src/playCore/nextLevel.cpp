@@ -14,7 +14,7 @@
 #include "playCore/betweenLevels.h"
 #include "playCore/gameplay.h"
 #include "playCore/gui.h"
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 #include "playCore/map.h"
 
 namespace nextLevel {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "levelObjects/levelObject.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace objectData {
 

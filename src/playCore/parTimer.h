@@ -18,7 +18,7 @@
 #include "engine/app/enter_frame.h"
 #include "engine/display/shapes.h"
 #include "engine/display/sprite.h"
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 
 namespace parTimer {
 

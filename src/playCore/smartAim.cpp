@@ -8,7 +8,7 @@
 #include "foundation/helperFunctions.h"
 #include "foundation/mathlib.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 
 namespace smartAim {
 

@@ -23,7 +23,7 @@
 #include <string>
 
 #include "engine/core/frame.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace stopwatch {
 
@@ -39,7 +39,7 @@ struct TimeData {
   double minutes = 0, seconds = 0, centiseconds = 0;  // fractions; seconds not modulo 60
 };
 
-// It is the clock gameLogic.stopwatch holds (::Stopwatch, playCore/gameLogic.h).
+// It is the clock gameLogic.stopwatch holds (::Stopwatch, playServices/gameLogic.h).
 class Stopwatch : public ::Stopwatch, public std::enable_shared_from_this<Stopwatch> {
  public:
   // Use stopwatch::create.

@@ -17,7 +17,7 @@
 #include "foundation/languages.h"
 #include "foundation/playerData.h"
 #include "foundation/sounds.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "results/expoMenu.h"
 
 namespace display = engine::display;

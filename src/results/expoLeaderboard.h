@@ -40,7 +40,7 @@
 #include "engine/platform/text_field.h"
 #include "foundation/menuButtons.h"
 #include "frontEnd/menuLevels.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "hero/tumbitClone.h"
 #include "playCore/gamepad.h"
 

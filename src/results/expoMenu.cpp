@@ -14,7 +14,7 @@
 #include "foundation/sounds.h"
 #include "frontEnd/video.h"
 #include "frontEnd/worldMenu.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "results/expoLeaderboard.h"
 
 namespace expoButton {

@@ -22,7 +22,7 @@
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "frontEnd/menuLevels.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "hero/tumbitClone.h"
 #include "playCore/gamepad.h"
 

@@ -21,7 +21,7 @@
 #include "frontEnd/playCredits.h"
 #include "frontEnd/uiParts.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 
 namespace gameover {

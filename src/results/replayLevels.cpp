@@ -9,7 +9,7 @@
 #include "foundation/globals.h"
 #include "foundation/groups.h"
 #include "foundation/sounds.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gamepad.h"
 #include "results/endRun.h"
 #include "results/gameover.h"

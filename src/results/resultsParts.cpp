@@ -6,7 +6,7 @@
 #include "foundation/sounds.h"
 #include "frontEnd/uiParts.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/runFlow.h"
 
 namespace results {

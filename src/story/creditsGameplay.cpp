@@ -17,11 +17,11 @@
 #include "foundation/groups.h"
 #include "foundation/languages.h"
 #include "foundation/sounds.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "frontEnd/videoBorder.h"
 #include "hero/tumbitClone.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gamepad.h"
 #include "playCore/runFlow.h"
 

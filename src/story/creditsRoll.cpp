@@ -17,7 +17,7 @@
 #include "foundation/helperFunctions.h"
 #include "foundation/languages.h"
 #include "foundation/sounds.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "hero/endTumbit.h"
 #include "hero/tumbitClone.h"
 #include "playCore/gamepad.h"

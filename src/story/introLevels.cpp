@@ -3,7 +3,7 @@
 #include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
 #include "foundation/groups.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 #include "playCore/gui.h"
 
 namespace introLevels {

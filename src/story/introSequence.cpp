@@ -5,7 +5,7 @@
 #include "engine/time/tweens.h"
 #include "foundation/gameVars.h"
 #include "foundation/groups.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 namespace introSequence {
 namespace {

@@ -17,7 +17,7 @@
 #include "foundation/languages.h"
 #include "foundation/sounds.h"
 #include "foundation/spriteManager.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 #include "playCore/gui.h"
 
 namespace introSequenceObject {

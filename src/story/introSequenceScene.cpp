@@ -18,7 +18,7 @@
 #include "foundation/languages.h"
 #include "foundation/menuButtons.h"
 #include "foundation/sounds.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gamepad.h"
 #include "playCore/runFlow.h"
 #include "story/introLevels.h"

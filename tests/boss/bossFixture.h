@@ -11,7 +11,7 @@
 #include "engine/storage/files.h"
 #include "foundation/sounds.h"
 #include "levelObjects/kindsFixture.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 
 namespace bossTesting {
 

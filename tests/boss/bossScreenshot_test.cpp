@@ -17,7 +17,7 @@
 #include "levelObjects/endPoint.h"
 #include "playCore/backgroundData.h"
 #include "playCore/dataLoading.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 #include "playCore/generateLevel.h"
 #include "playCore/hardcodedData.h"
 #include "playCore/levelBackground.h"

@@ -26,7 +26,7 @@
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"
 #include "foundation/groups.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
 

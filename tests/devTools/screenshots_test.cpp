@@ -17,7 +17,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
 #include "foundation/groups.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 #include "playCore/runFlow.h"
 #include "support/programFixture.h"

@@ -7,7 +7,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/groups.h"
 #include "levelObjects/endPoint.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "engine/platform/system.h"
 #include "hero/player.h"
 #include "hero/recordings.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/levelData.h"
 #include "playCore/gamepad.h"
 #include "support/programFixture.h"

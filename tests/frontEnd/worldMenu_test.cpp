@@ -28,7 +28,7 @@
 #include "frontEndFixture.h"
 #include "engine/core/screen.h"
 #include "support/layoutCheck.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gui.h"
 #include "playCore/runFlow.h"
 

@@ -39,7 +39,7 @@
 #include "foundation/globals.h"
 #include "game/devRun.h"
 #include "levelObjects/levelObject.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "support/autoPlayer.h"
 #include "support/programFixture.h"
 

@@ -26,7 +26,7 @@
 #include "hero/player.h"
 #include "hero/recorder.h"
 #include "hero/recordings.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "playCore/objectData.h"
 #include "playCore/stopwatch.h"

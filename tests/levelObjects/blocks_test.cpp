@@ -19,7 +19,7 @@
 #include "levelObjects/spinner.h"
 #include "levelObjects/warp.h"
 #include "playCore/collision.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 #include "kindsFixture.h"
 
 namespace {

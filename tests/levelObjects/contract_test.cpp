@@ -14,7 +14,7 @@
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 #include "kindsFixture.h"
 
 namespace {

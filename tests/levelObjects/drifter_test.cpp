@@ -8,7 +8,7 @@
 #include "foundation/mathlib.h"
 #include "levelObjects/drifter.h"
 #include "levelObjects/rocket.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 #include "ridesFixture.h"
 
 namespace {

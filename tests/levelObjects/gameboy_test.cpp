@@ -5,7 +5,7 @@
 #include "engine/display/text.h"
 #include "levelObjects/gameboy.h"
 #include "levelObjects/kinds.h"
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 #include "kindsFixture.h"
 
 namespace {

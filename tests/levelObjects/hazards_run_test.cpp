@@ -16,7 +16,7 @@
 #include "foundation/gameVars.h"
 #include "game/options.h"
 #include "game/program.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"

@@ -15,7 +15,7 @@
 #include "levelObjects/timedSpike.h"
 #include "levelObjects/timedSpinner.h"
 #include "playCore/collision.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 
 namespace {
 

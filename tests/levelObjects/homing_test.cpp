@@ -12,7 +12,7 @@
 #include "levelObjects/homing.h"
 #include "levelObjects/missile.h"
 #include "levelObjects/platform.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 #include "hazardsFixture.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "levelObjects/kinds.h"
 #include "levelObjects/levelObject.h"
 #include "playCore/collision.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"

@@ -25,7 +25,7 @@
 #include "game/options.h"
 #include "game/program.h"
 #include "levelObjects/torch.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"

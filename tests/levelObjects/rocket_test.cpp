@@ -8,7 +8,7 @@
 
 #include "levelObjects/platform.h"
 #include "levelObjects/rocket.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 #include "ridesFixture.h"
 
 namespace {

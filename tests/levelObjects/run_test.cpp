@@ -39,7 +39,7 @@
 #include "levelObjects/bomb.h"
 #include "levelObjects/glass.h"
 #include "levelObjects/onOff.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/pauseScreen.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"

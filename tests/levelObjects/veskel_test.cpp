@@ -9,7 +9,7 @@
 #include "levelObjects/veskel.h"
 #include "playCore/generateLevel.h"
 #include "playCore/levelData.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 #include "ridesFixture.h"
 
 namespace {

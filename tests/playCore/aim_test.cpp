@@ -7,7 +7,7 @@
 
 #include "engine/physics/physics.h"
 #include "foundation/mathlib.h"
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 #include "playCore/smartAim.h"
 #include "playInputFixture.h"
 

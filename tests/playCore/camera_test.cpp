@@ -9,7 +9,7 @@
 
 #include "engine/physics/physics.h"
 #include "playCore/controller.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 #include "playCore/generateLevel.h"
 #include "playInputFixture.h"
 

@@ -1,6 +1,7 @@
 // Screen flashes and shakes, pool sizes and the frame rate by graphics level,
 // and the floater grid's wrapping.
-#include "playCore/effects.h"
+#include "playServices/effects.h"
+#include "playCore/floaters.h"
 
 #include <cmath>
 

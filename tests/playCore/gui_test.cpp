@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/display/text.h"
 #include "hudFixture.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/stopwatch.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The hardcore strip: the count of levels done out of fifty, and the par
 // and pickup icons that stay lit while the run keeps both.
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 
 #include "hudFixture.h"
 

@@ -15,7 +15,7 @@
 #include "foundation/languages.h"
 #include "foundation/spriteManager.h"
 #include "playCore/backgroundData.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "support/harness.h"
 
 namespace hudtest {

@@ -3,7 +3,7 @@
 #include "playCore/parTimer.h"
 
 #include "hudFixture.h"
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 #include "playCore/stopwatch.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "foundation/gameVars.h"
 #include "foundation/groups.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gamepad.h"
 #include "playCore/levelData.h"
 #include "playCore/objectData.h"

@@ -18,7 +18,7 @@
 #include "foundation/playerData.h"
 #include "levelObjects/levelObject.h"
 #include "playCore/controller.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gamepad.h"
 #include "support/harness.h"
 

@@ -11,7 +11,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/clock.h"
 #include "engine/core/stage.h"
-#include "playCore/effects.h"
+#include "playServices/effects.h"
 #include "playCore/levelData.h"
 #include "engine/input/devices.h"
 #include "engine/input/keys.h"

@@ -23,7 +23,7 @@
 #include "game/program.h"
 #include "foundation/globals.h"
 #include "playCore/controller.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "support/autoPlayer.h"
 #include "support/foundationUnits.h"
 #include "support/harness.h"

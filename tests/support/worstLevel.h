@@ -11,7 +11,7 @@
 #include <string>
 
 #include "playCore/dataParsing.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace support {
 

@@ -27,7 +27,7 @@
 #include "frontEnd/worldMenu.h"
 #include "game/options.h"
 #include "game/program.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "playCore/gui.h"
 #include "playCore/levelData.h"

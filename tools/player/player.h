@@ -47,7 +47,7 @@
 #include <vector>
 
 #include "planFile.h"
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace player {
 

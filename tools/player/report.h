@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "playCore/levelRecords.h"
+#include "foundation/levelRecords.h"
 
 namespace report {
 

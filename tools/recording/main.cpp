@@ -26,7 +26,7 @@
 #include "foundation/gameVars.h"
 #include "game/options.h"
 #include "game/program.h"
-#include "playCore/gameLogic.h"
+#include "playServices/gameLogic.h"
 #include "playCore/gameplay.h"
 #include "support/autoPlayer.h"
 

@@ -257,7 +257,7 @@ std::string emitHeader(const Recipe& r, const std::vector<Packed>& frames, int c
       o << " (stored " << p.trim.w() << "x" << p.trim.h() << " at " << p.trim.x0 << "," << p.trim.y0 << ")";
     o << "\n";
   }
-  o << "#pragma once\n#include \"foundation/spriteSheetModule.h\"\n\nnamespace sprites {\n"
+  o << "#pragma once\n#include \"sprites/spriteSheetModule.h\"\n\nnamespace sprites {\n"
     << "extern const SpriteSheetModule " << r.name << ";\n"
     << "namespace at2x {\nextern const SpriteSheetModule " << r.name << ";\n}\n"
     << "namespace at4x {\nextern const SpriteSheetModule " << r.name << ";\n}\n"

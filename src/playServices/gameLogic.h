@@ -6,7 +6,7 @@
 // teardown. The table lives as long as the program.
 //
 // This header holds the table. The run functions themselves (initRun,
-// checkForCompletion, ...) are installed by init() (gameLogic.cpp, the run
+// checkForCompletion, ...) are installed by init() (playCore/gameLogic.cpp, the run
 // flow); until it runs they are empty and callers skip them.
 #pragma once
 #include <functional>
@@ -32,7 +32,7 @@ class Stopwatch {
 struct GameLogic {
   // Installs the run functions below (startRun .. pop and a `death` that does
   // nothing); may be called again and then installs them afresh. Touches no
-  // other hook or field. Defined by the run flow (gameLogic.cpp).
+  // other hook or field. Defined by the run flow (playCore/gameLogic.cpp).
   void init();
 
   // ---- run flow ------------------------------------------------------------

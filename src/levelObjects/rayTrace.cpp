@@ -1,4 +1,4 @@
-#include "playCore/rayTrace.h"
+#include "levelObjects/rayTrace.h"
 
 #include <cmath>
 #include <functional>

@@ -7,9 +7,6 @@
 //
 // The flash shows only while globals::gameSettings.screenFlashes is on (the
 // player's "screenFlashes" setting); the shake is never switched off.
-//
-// Beside it, two units no scene uses: floatingBits (one tile of faint
-// drifting specks) and floaters (a wrap-around grid of such tiles).
 #pragma once
 #include <functional>
 #include <memory>
@@ -17,7 +14,6 @@
 
 #include "engine/app/enter_frame.h"
 #include "engine/display/shapes.h"
-#include "playCore/backgroundManager.h"
 
 namespace effects {
 
@@ -56,42 +52,3 @@ ScreenEffectsPtr create();
 void shakeStep(double strength = 0.5);
 
 }  // namespace effects
-
-namespace floatingBits {
-
-inline constexpr int kSpecks = 5;
-inline constexpr float kRestAlpha = 0.01f, kShownAlpha = 0.04f;
-
-struct Size {
-  double w = 640, h = 320;
-};
-
-class SpeckTile : public engine::Group {
- public:
-  Size size;
-  std::vector<engine::display::PolygonShapePtr> specks;
-  void destroy();
-};
-using SpeckTilePtr = std::shared_ptr<SpeckTile>;
-
-// A tile whose origin is its centre, not yet inserted anywhere.
-SpeckTilePtr create(Size size);
-
-}  // namespace floatingBits
-
-namespace floaters {
-
-inline constexpr double kTileWidth = 640, kTileHeight = 320, kMargin = 10;
-
-class FloaterGrid : public engine::Group {
- public:
-  std::vector<std::vector<floatingBits::SpeckTilePtr>> tiles;  // [column][row]
-  backgroundManager::GridEdges edges;
-  engine::enterFrame::Id listener = 0;
-  void destroy();
-};
-using FloaterGridPtr = std::shared_ptr<FloaterGrid>;
-
-FloaterGridPtr create();
-
-}  // namespace floaters

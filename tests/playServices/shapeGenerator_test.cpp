@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
-#include "frontEnd/shapeConverter.h"
+#include "playServices/shapeConverter.h"
 #include "shapesFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frontEnd/shapeConverter.h"
+#include "playServices/shapeConverter.h"
 
 #include <cmath>
 

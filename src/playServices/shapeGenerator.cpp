@@ -1,4 +1,4 @@
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "playCore/hardcoreMap.h"
+#include "playServices/hardcoreMap.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "foundation/gameVars.h"
 #include "foundation/languages.h"
 #include "foundation/spriteManager.h"
-#include "playCore/gui.h"
+#include "playServices/hudParts.h"
 
 namespace hardcoreMap {
 namespace display = engine::display;

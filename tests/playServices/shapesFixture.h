@@ -10,7 +10,7 @@
 #include "engine/display/texture.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/spriteManager.h"
-#include "frontEnd/shapeGenerator.h"
+#include "playServices/shapeGenerator.h"
 #include "support/harness.h"
 
 namespace shapesTesting {
