@@ -77,7 +77,7 @@ class Screenshots : public support::ProgramTest {
 };
 
 TEST_F(Screenshots, BatchModeWritesEachLevelFromTwoOnUnderItsOwnId) {
-  ASSERT_TRUE(startWith(5, {"--offscreen", "--width", "320", "--height", "480"}));
+  ASSERT_TRUE(startWith(5, {"--offscreen", "--width", "854", "--height", "480"}));
   if (!program_->app().hasDisplay()) GTEST_SKIP() << "no offscreen display here";
   struct Write {
     int id;
@@ -107,12 +107,13 @@ TEST_F(Screenshots, BatchModeWritesEachLevelFromTwoOnUnderItsOwnId) {
   const std::string docs = docs_;
   EXPECT_FALSE(fs::exists(docs + "/1.jpg"));
   EXPECT_FALSE(fs::exists(docs + "/6.jpg"));
-  const auto& screen = engine::screen::current();
+  // The screen's picture, the bars of a window of another shape left out.
+  const auto screen = engine::screen::picturePixels(engine::screen::current());
   for (int id = 2; id <= 5; ++id) {
     SCOPED_TRACE(id);
     const auto p = engine::display::loadPixels(docs + "/" + screenshots::imageName(id));
-    ASSERT_EQ(p.width, screen.pixelWidth);
-    ASSERT_EQ(p.height, screen.pixelHeight);
+    ASSERT_EQ(p.width, screen.w);
+    ASSERT_EQ(p.height, screen.h);
     // The white id in the top left corner, on the backdrop.
     int bright = 0;
     for (int y = 20; y < 50; ++y)

@@ -67,13 +67,15 @@ class Layout : public support::ProgramTest, public ::testing::WithParamInterface
   }
 
   // The screen as it stands: its picture kept, its layout checked.
-  void expectClean(const std::string& screen, const support::layout::Options& options = {}) {
+  // `bare`: a screen that may show no text or button at that moment (the
+  // splash is a drawn logo; the story's lines come and go).
+  void expectClean(const std::string& screen, const support::layout::Options& options = {}, bool bare = false) {
     std::filesystem::create_directories(screenshotDir());
     const std::string path = screenshotDir() + "/layout_" + screen + "_" + GetParam().name + ".png";
     engine::display::renderFrame();
     EXPECT_TRUE(engine::display::savePng(engine::display::readPixels(), path)) << path;
     // A screen covered whole (a wipe on its way) would pass unseen.
-    ASSERT_FALSE(support::layout::collect().empty()) << screen << ": no text or button to be seen";
+    if (!bare) ASSERT_FALSE(support::layout::collect().empty()) << screen << ": no text or button to be seen";
     const auto faults = support::layout::check(options);
     EXPECT_TRUE(faults.empty()) << screen << " at " << GetParam().name << " (" << path << "):\n"
                                 << support::layout::describe(faults);
@@ -225,16 +227,18 @@ bool longScreensHere(const Aspect& aspect) {
 }
 
 TEST_P(Layout, TheSplashAndTheStory) {
-  OPEN_OR_SKIP({"--scene", "splash"});
+  // A fresh start opens on the splash (--scene would skip it).
+  OPEN_OR_SKIP({});
   runFor(1500);
-  expectClean("splash");
+  ASSERT_TRUE(in("splash"));
+  expectClean("splash", {}, true);
   if (!longScreensHere(GetParam())) return;
   engine::scenes::gotoScene("introSequence");
   // The story's lines, one picture some seconds apart.
   for (int i = 1; i <= 3; ++i) {
     runFor(7000);
     if (!in("introSequence")) break;
-    expectClean("story" + std::to_string(i));
+    expectClean("story" + std::to_string(i), {}, true);
   }
 }
 

@@ -65,12 +65,13 @@ struct Observed {
 
 class Replay : public support::ProgramTest {
  protected:
-  Replay() : ProgramTest("replay") {}
+  // Played on the portrait content the levels' plans were made at.
+  Replay() : ProgramTest("replay") { portraitContent_ = true; }
   void TearDown() override {
     if (watcher_) engine::enterFrame::remove(watcher_);
     ProgramTest::TearDown();
   }
-  void start(const std::string& run) { ASSERT_TRUE(startRun(run)); }
+  void start(const std::string& run) { ASSERT_TRUE(startRun(run, {"--headless", "--width", "640", "--height", "960"})); }
   player::PlayerPtr hero() const { return player::from(gameVars.player.lock()); }
 
   // Plays level `id` back (from its file, or entry `place` of `run` when

@@ -18,9 +18,11 @@ using support::AutoPlayer;
 
 class RunFromStart : public support::ProgramTest {
  protected:
-  RunFromStart() : ProgramTest("run") {}
+  // The runs are played on the portrait content the levels' plans were
+  // made at (the level check proves them there too).
+  RunFromStart() : ProgramTest("run") { portraitContent_ = true; }
   void start(const std::string& run, const std::string& backend = "--headless") {
-    ASSERT_TRUE(startRun(run, {backend}));
+    ASSERT_TRUE(startRun(run, {backend, "--width", "640", "--height", "960"}));
   }
 
   // Walks of the object test levels, one level after another whatever the

@@ -32,6 +32,7 @@
 #include "engine/input/touch.h"
 #include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
+#include "foundation/groups.h"
 #include "foundation/globals.h"
 #include "foundation/menuButtons.h"
 #include "results/endRun.h"
@@ -80,8 +81,16 @@ class ResultsProgram : public support::ProgramTest, public ::testing::WithParamI
     ASSERT_FALSE(pixels.empty());
     EXPECT_TRUE(engine::display::savePng(pixels, path)) << path;
     // What a player would see wrong: texts and buttons over each other or
-    // cut by the screen's edge.
-    const auto faults = support::layout::check();
+    // cut by the screen's edge. The level behind an overlay moves with its
+    // camera: its own signs may stand half off screen.
+    auto boxes = support::layout::collect();
+    const engine::Node* world = groups::get().masterGroup.get();
+    std::erase_if(boxes, [world](const support::layout::Box& b) {
+      for (const engine::Node* n = b.node; n && world; n = n->parent().get())
+        if (n == world) return true;
+      return false;
+    });
+    const auto faults = support::layout::check(boxes);
     EXPECT_TRUE(faults.empty()) << name << " (" << path << "):\n" << support::layout::describe(faults);
   }
 
@@ -313,8 +322,9 @@ TEST_P(ResultsProgram, TheAttemptAndTheRunReplayAndComeBackToTheirOverlays) {
     const auto& m = engine::screen::current();
     for (const auto& t : {g->headline, g->runLine, g->resultLine}) {
       const auto b = t->contentBounds();
-      const float x0 = (b.xMin - m.originX) * m.scale, x1 = (b.xMax - m.originX) * m.scale;
-      const float y0 = (b.yMin - m.originY) * m.scale, y1 = (b.yMax - m.originY) * m.scale;
+      // The picture holds the screen's picture alone, from its top-left.
+      const float x0 = (b.xMin - m.pictureX) * m.scale, x1 = (b.xMax - m.pictureX) * m.scale;
+      const float y0 = (b.yMin - m.pictureY) * m.scale, y1 = (b.yMax - m.pictureY) * m.scale;
       const bool apart = ring.x1 < x0 || ring.x0 > x1 || ring.y1 < y0 || ring.y0 > y1;
       EXPECT_TRUE(apart) << "the ring behind \"" << t->text() << "\"";
     }
