@@ -25,7 +25,7 @@
 #include "foundation/helperFunctions.h"
 #include "foundation/levelRecords.h"  // header-only record types of the loaded data
 
-class LevelObject;  // playCore: every placeable thing, the hero included
+class LevelObject;  // levelObjects: every placeable thing, the hero included
 class Stopwatch;    // playServices/gameLogic.h: the run clock's interface
 namespace effects {
 class ScreenEffects;  // playServices/effects.h
