@@ -33,10 +33,17 @@ bool isExcusedLibrary(std::string_view path) {
 // spare static TLS space, this runtime records a bogus block for it, and
 // about one exit in three dies scanning it ("Tracer caught signal 11"). With
 // no spare space those blocks are allocated like any other. The setting is
-// read only at start, so the program starts itself again once with it.
+// read only at start, so the program starts itself again once with it; only
+// when the checker is asked for, since nothing scans the blocks otherwise.
 constexpr const char* kTunable = "glibc.rtld.optional_static_tls=0";
 
+bool leakCheckAskedFor() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return asan && (std::strstr(asan, "detect_leaks=1") || std::strstr(asan, "detect_leaks=true"));
+}
+
 __attribute__((constructor)) void restartWithoutSpareStaticTls(int, char** argv, char**) {
+  if (!leakCheckAskedFor()) return;
   const char* tunables = std::getenv("GLIBC_TUNABLES");
   if (tunables && std::strstr(tunables, "glibc.rtld.optional_static_tls")) return;
   std::string value = tunables && *tunables ? std::string(tunables) + ":" + kTunable : kTunable;
