@@ -65,13 +65,12 @@ struct Observed {
 
 class Replay : public support::ProgramTest {
  protected:
-  // Played on the portrait content the levels' plans were made at.
-  Replay() : ProgramTest("replay") { portraitContent_ = true; }
+  Replay() : ProgramTest("replay") {}
   void TearDown() override {
     if (watcher_) engine::enterFrame::remove(watcher_);
     ProgramTest::TearDown();
   }
-  void start(const std::string& run) { ASSERT_TRUE(startRun(run, {"--headless", "--width", "640", "--height", "960"})); }
+  void start(const std::string& run) { ASSERT_TRUE(startRun(run, {"--headless", "--width", "1280", "--height", "720"})); }
   player::PlayerPtr hero() const { return player::from(gameVars.player.lock()); }
 
   // Plays level `id` back (from its file, or entry `place` of `run` when
