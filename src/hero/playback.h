@@ -64,8 +64,9 @@ class Playback : public std::enable_shared_from_this<Playback> {
   // frame, an object's own launch as the hero lands on it) has been reached.
   // The recorded poses are whole pixels and whole degrees, so the hero's own
   // grab search may reach the object a frame before the player's hero did;
-  // it waits for this.
-  bool landingDue() const { return landingAt_ && frame_ >= *landingAt_; }
+  // it waits for this. A recording that holds no such frame (a death took
+  // it) lets the search land whenever it reaches the object.
+  bool landingDue() const { return !landingAt_ || frame_ >= *landingAt_; }
 
  private:
   friend std::shared_ptr<Playback> create(int levelId, const std::shared_ptr<player::Player>& hero);
@@ -77,7 +78,7 @@ class Playback : public std::enable_shared_from_this<Playback> {
   std::map<long, nlohmann::json> events_;
   std::weak_ptr<player::Player> hero_;
   long frame_ = 1;
-  std::optional<long> landingAt_;  // nothing: the flight never lands
+  std::optional<long> landingAt_;  // nothing: no frame held for the landing
   bool active_ = false;
   engine::enterFrame::Id listener_ = 0;
 };

@@ -258,9 +258,10 @@ TEST_F(Replay, ARunPlaysBackFromItsFilesAndFromMemory) {
   const Observed seen = playBack(order[place], *held, int(place + 1), heldRun);
   const auto byRecording = eventsOf(*held, recorder::grab);
   ASSERT_EQ(seen.landings.size(), byRecording.size());
-  for (size_t i = 0; i < byRecording.size(); ++i)
-    if (byRecording[i].first == at + 1)
-      EXPECT_EQ(seen.landings[i], std::make_pair(at + 1, event[7].get<int>())) << "on the recorded frame";
+  for (size_t i = 0; i < byRecording.size(); ++i) {
+    if (byRecording[i].first != at + 1) continue;
+    EXPECT_EQ(seen.landings[i], std::make_pair(at + 1, event[7].get<int>())) << "on the recorded frame";
+  }
 }
 
 TEST_F(Replay, ADeathAndARideOnAMovingPlatformPlayBack) {
