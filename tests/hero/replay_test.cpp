@@ -158,8 +158,9 @@ class Replay : public support::ProgramTest {
                              bool byPositions = false) {
     SCOPED_TRACE(what);
     EXPECT_EQ(seen.launches, int(eventsOf(recorded, recorder::jump).size())) << "every recorded launch, no other";
-    // Landings: the recorded objects in order, on the recorded frame (one
-    // frame late where the whole-pixel pose leaves the reach a fraction short).
+    // Landings: the recorded objects in order, on the recorded frame (never
+    // before it; one frame late where the whole-pixel pose leaves the reach
+    // a fraction short).
     const auto grabs = eventsOf(recorded, recorder::grab);
     ASSERT_EQ(seen.landings.size(), grabs.size());
     for (size_t i = 0; i < grabs.size(); ++i) {
