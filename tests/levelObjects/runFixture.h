@@ -18,11 +18,11 @@ using support::AutoPlayer;
 
 class RunFromStart : public support::ProgramTest {
  protected:
-  // The runs are played on the portrait content the levels' plans were
-  // made at (the level check proves them there too).
-  RunFromStart() : ProgramTest("run") { portraitContent_ = true; }
+  // The runs are played in the default window a player gets on a 1080-line
+  // display (854 by 480 content), where the level check proves the levels.
+  RunFromStart() : ProgramTest("run") {}
   void start(const std::string& run, const std::string& backend = "--headless") {
-    ASSERT_TRUE(startRun(run, {backend, "--width", "640", "--height", "960"}));
+    ASSERT_TRUE(startRun(run, {backend, "--width", "1280", "--height", "720"}));
   }
 
   // Walks of the object test levels, one level after another whatever the
