@@ -166,9 +166,10 @@ const Step kSteps[kStepCount] = {
 
 }  // namespace
 
-BuildConfig buildConfig(int pixelWidth, int pixelHeight) {
+BuildConfig buildConfig(int pixelWidth, int pixelHeight, bool landscape) {
   BuildConfig c;
-  engine::screen::Metrics m = engine::screen::computeLandscape(pixelWidth, pixelHeight);
+  engine::screen::Metrics m = landscape ? engine::screen::computeLandscape(pixelWidth, pixelHeight)
+                                        : engine::screen::compute(pixelWidth, pixelHeight);
   c.contentWidth = m.contentWidth;
   c.contentHeight = m.contentHeight;
   c.contentScale = m.scale;
