@@ -25,8 +25,10 @@ if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build-player/CMakeCache.txt; then
 fi
 cmake -S . -B build-player -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBIT_TESTS=OFF -DTUMBIT_BENCH=OFF \
   -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
+start=$SECONDS
 cmake --build build-player -j "$jobs"
 # A contact sheet per run with the plans' paths, to look at (build-player/player_sheets).
 cmake --build build-player --target player_sheets >/dev/null
+echo "== level check: its build took $((SECONDS - start)) s"
 export SDL_AUDIODRIVER=dummy
 exec ./build-player/tools/player/levelplayer check --jobs "$jobs" --search-sample --budget 20000 --hardcore 1 --fps30 sample "$@"
