@@ -1,13 +1,11 @@
 // Linked into every program of a sanitizer build (the game, the test
-// programs, the benchmarks, the tools that play the game): what the leak
-// checker excuses, the libraries below only. They keep allocations until the
-// process ends on purpose, so their reports would bury the game's. The
-// game's own code is never excused here: a leak of ours is mended.
+// programs, the benchmarks, the tools that play the game): the leak checker
+// is on, and it excuses the libraries below only. They keep allocations until
+// the process ends on purpose, so their reports would bury the game's. The
+// game's own code is never excused here: a leak of ours fails the program
+// that shows it, and is mended.
 //
-// The checker itself stays off by default until the hero's leaks are mended
-// (a player and its sprites left alive by a cycle, reported by the hero,
-// level object and recording tests); ASAN_OPTIONS=detect_leaks=1 turns it on
-// for any program, as the soak and the fuzz runs do.
+// ASAN_OPTIONS=detect_leaks=0 turns the checker off for one run.
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -33,17 +31,25 @@ bool isExcusedLibrary(std::string_view path) {
 // spare static TLS space, this runtime records a bogus block for it, and
 // about one exit in three dies scanning it ("Tracer caught signal 11"). With
 // no spare space those blocks are allocated like any other. The setting is
-// read only at start, so the program starts itself again once with it; only
-// when the checker is asked for, since nothing scans the blocks otherwise.
+// read only at start, so the program starts itself again once with it; not
+// when the checker is turned off, since nothing scans the blocks then.
 constexpr const char* kTunable = "glibc.rtld.optional_static_tls=0";
 
-bool leakCheckAskedFor() {
+// As the runtime reads its options: on by default, the last detect_leaks
+// in ASAN_OPTIONS decides.
+bool leakCheckOn() {
   const char* asan = std::getenv("ASAN_OPTIONS");
-  return asan && (std::strstr(asan, "detect_leaks=1") || std::strstr(asan, "detect_leaks=true"));
+  if (!asan) return true;
+  const char* last = nullptr;
+  for (const char* p = std::strstr(asan, "detect_leaks="); p; p = std::strstr(p + 1, "detect_leaks=")) last = p;
+  if (!last) return true;
+  std::string_view value(last + std::strlen("detect_leaks="));
+  value = value.substr(0, value.find_first_of(": ,\t"));
+  return !(value == "0" || value == "no" || value == "false");
 }
 
 __attribute__((constructor)) void restartWithoutSpareStaticTls(int, char** argv, char**) {
-  if (!leakCheckAskedFor()) return;
+  if (!leakCheckOn()) return;
   const char* tunables = std::getenv("GLIBC_TUNABLES");
   if (tunables && std::strstr(tunables, "glibc.rtld.optional_static_tls")) return;
   std::string value = tunables && *tunables ? std::string(tunables) + ":" + kTunable : kTunable;
@@ -54,7 +60,15 @@ __attribute__((constructor)) void restartWithoutSpareStaticTls(int, char** argv,
 
 }  // namespace
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// intercept_tls_get_addr=0: the runtime also keeps its own list of the
+// dynamic TLS blocks of libraries loaded later, made by intercepting
+// __tls_get_addr, and with this glibc it records nonsense for some of them
+// (seen: "DTLS 27 at 0x66d-0x180000176f", a GL driver's). The checker died
+// scanning that range at the exit of a few offscreen tests in each run of the
+// suite, even with the restart above. Without the list the blocks are still
+// scanned: they are ordinary heap blocks, reached from each thread's control
+// block, which is scanned with the thread's static TLS.
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:intercept_tls_get_addr=0"; }
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libGLX_mesa.so\n"

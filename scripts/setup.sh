@@ -60,9 +60,10 @@ case "$mode" in
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTUMBIT_SANITIZE=ON
     stage build cmake --build build-test -j "$jobs"
     export SDL_AUDIODRIVER=dummy
-    # The leak checker is off until the hero's leaks are mended (see
-    # cmake/asan_defaults.cpp, which every program links with the suppressions).
-    export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    # The leak checker is on in every program (cmake/asan_defaults.cpp, which
+    # every program links, excuses the graphics driver's and the desktop
+    # bus's libraries only): a leak in the game's code fails its test.
+    export ASAN_OPTIONS=abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     stage suite ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
     # Every level the runs list, proved by the headless player; its report is in the output.

@@ -209,7 +209,7 @@ void Player::driftDeath() {
 }
 
 void Player::marioDeath(bool) {
-  auto layer = groups::get().gameplay ? groups::get().gameplay : background_;
+  auto layer = groups::get().gameplay ? groups::get().gameplay : backgroundLayer();
   auto figure = tumbitClone::create(false);
   layer->insert(figure);
   Point at = deathPoint.value_or(Point{x(), y()});

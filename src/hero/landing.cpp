@@ -102,13 +102,17 @@ void Player::grabRayFan() {
     }
   }
   if (!best || completed) return;
-  // Playback lands only on the object the recording landed on.
-  if (gameVars.usePlayback && !notGrabbedYet && best->index != nextGrabIndex.value_or(-1)) return;
   grab(*best, bestPoint);
 }
 
 void Player::grab(LevelObject& object, Point point) {
   if (destroyed_ || &object == this) return;
+  // Playback lands only on the object the recording landed on, and not
+  // before the frame it landed on (Playback::landingDue), whether the grab
+  // search finds it or the body touches it.
+  if (gameVars.usePlayback && !notGrabbedYet &&
+      (object.index != nextGrabIndex.value_or(-1) || !playback || !playback->landingDue()))
+    return;
   if (lastGrabbedObject.lock().get() == &object) return;
   LevelObjectPtr target = object.self();
   // Pinned to one object at a time.

@@ -124,7 +124,7 @@ engine::display::Color Player::dustColour() const {
 }
 
 void Player::sparkBurst(double px, double py) {
-  auto group = engine::display::newGroup(background_);
+  auto group = engine::display::newGroup(backgroundLayer());
   group->setPosition(float(px), float(py));
   auto glow = flashSprite(group, "lightingGradient01", {0, 0});
   float glowAlpha = float(colorSchemes::getAlpha("glowAlpha"));
@@ -154,8 +154,8 @@ void Player::sparkBurst(double px, double py) {
 
 void Player::spawnFlash(bool dead) {
   const Point at{x(), y()};
-  auto first = flashSprite(background_, "lightingParticle01", at);
-  auto second = flashSprite(background_, "lightingParticle01", at);
+  auto first = flashSprite(backgroundLayer(), "lightingParticle01", at);
+  auto second = flashSprite(backgroundLayer(), "lightingParticle01", at);
   internal::setFill(first, colour("tracer"));
   internal::setFill(second, colour(dead ? "playerDead" : "tracer"));
   for (auto& n : {first, second}) {
@@ -172,8 +172,8 @@ void Player::spawnFlash(bool dead) {
 
 void Player::arrivalFlash() {
   const Point at{x(), y()};
-  auto first = flashSprite(background_, "lightingParticle01", at);
-  auto second = flashSprite(background_, "lightingParticle01", at);
+  auto first = flashSprite(backgroundLayer(), "lightingParticle01", at);
+  auto second = flashSprite(backgroundLayer(), "lightingParticle01", at);
   for (auto& n : {first, second}) {
     internal::setFill(n, colour("tracer"));
     n->setAlpha(0.5f);
@@ -211,7 +211,7 @@ void Player::deathBurst() {
 }
 
 void Player::trailSquare(double px, double py) {
-  auto square = engine::display::newRect(background_, float(px), float(py), 50, 50);
+  auto square = engine::display::newRect(backgroundLayer(), float(px), float(py), 50, 50);
   square->setFillColor(colour("tracer"));
   square->setAlpha(0.25f);
   square->setRotation(float(direction()));
@@ -353,7 +353,7 @@ void Player::trailLines() {
 void Player::awesomeText() {
   if (praiseWords_.empty()) return;
   const std::string& word = praiseWords_[size_t(rnd(1, int(praiseWords_.size())) - 1)];
-  auto text = engine::display::newText(background_, word, x(), y() - 30, languages::font.bold, 30);
+  auto text = engine::display::newText(backgroundLayer(), word, x(), y() - 30, languages::font.bold, 30);
   text->setFillColor(colour("tracer"));
   text->setAlpha(0.5f);
   text->toBack();

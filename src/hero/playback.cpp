@@ -72,6 +72,16 @@ void Playback::step() {
   dispatch(event);
 }
 
+std::optional<long> Playback::landingAfter(long launch) const {
+  // The flight ends at the next landing, or at the launch that took the
+  // landing's frame.
+  for (auto it = events_.upper_bound(launch); it != events_.end(); ++it) {
+    const int kind = it->second[0].get<int>();
+    if (kind == recorder::grab || kind == recorder::jump) return it->first;
+  }
+  return std::nullopt;
+}
+
 void Playback::dispatch(const nlohmann::json& e) {
   auto hero = hero_.lock();
   if (!hero) return;
@@ -96,12 +106,15 @@ void Playback::dispatch(const nlohmann::json& e) {
       std::weak_ptr<Playback> weak = weak_from_this();
       std::weak_ptr<player::Player> heroWeak = hero;
       const PoseCache from = pose(1);
+      const long recorded = frame_;
       engine::timers::performWithDelay(
           1,
-          [weak, heroWeak, request, from, next] {
+          [weak, heroWeak, request, from, next, recorded] {
             auto p = weak.lock();
             auto h = heroWeak.lock();
-            if (p && h && p->active_) h->requestJump(request, from, next);
+            if (!p || !h || !p->active_) return;
+            p->landingAt_ = p->landingAfter(recorded);
+            h->requestJump(request, from, next);
           },
           {.owner = weak});
       break;

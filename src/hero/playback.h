@@ -16,7 +16,8 @@
 //   4 win       the replay clock paused at the recorded time
 //   5 landing   requestPos with the pose the landing carries (the landing
 //               took the place of that frame's position), then requestGrab
-//               (landings come from the hero's own grab search)
+//               (landings come from the hero's own grab search, on the
+//               recorded object and not before the recorded frame)
 //   6 position  requestPos
 // The recorder and the driver both start at 1 with the hero, so an event
 // recorded under frame n plays on the frame the driver reaches n; an event
@@ -58,16 +59,26 @@ class Playback : public std::enable_shared_from_this<Playback> {
   bool isActive() const { return active_; }
   bool hasRecording() const { return source_.has_value(); }
   long frame() const { return frame_; }
+  // Whether the landing that ends the flight of the last launch played is
+  // due: the frame of the recorded landing (or of the launch that took its
+  // frame, an object's own launch as the hero lands on it) has been reached.
+  // The recorded poses are whole pixels and whole degrees, so the hero's own
+  // grab search may reach the object a frame before the player's hero did;
+  // it waits for this. A recording that holds no such frame (a death took
+  // it) lets the search land whenever it reaches the object.
+  bool landingDue() const { return !landingAt_ || frame_ >= *landingAt_; }
 
  private:
   friend std::shared_ptr<Playback> create(int levelId, const std::shared_ptr<player::Player>& hero);
   void step();
   void dispatch(const nlohmann::json& event);
+  std::optional<long> landingAfter(long launch) const;
 
   std::optional<nlohmann::json> source_;
   std::map<long, nlohmann::json> events_;
   std::weak_ptr<player::Player> hero_;
   long frame_ = 1;
+  std::optional<long> landingAt_;  // nothing: no frame held for the landing
   bool active_ = false;
   engine::enterFrame::Id listener_ = 0;
 };

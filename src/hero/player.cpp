@@ -57,13 +57,14 @@ void Player::build() {
   gameVars.jumpBaseSpeed = kJumpBaseSpeed;
   gameVars.hasStarted = false;
 
-  // The level's layers; a hero made outside a level keeps private ones so
-  // that its effects still have somewhere to go.
+  // The level's layers; a hero made outside a level uses its private ones
+  // so that its effects still have somewhere to go.
   const auto& layers = groups::get();
-  background_ = layers.background ? layers.background : engine::Group::create();
-  details_ = layers.backgroundDetails ? layers.backgroundDetails : engine::Group::create();
+  background_ = layers.background;
+  details_ = layers.backgroundDetails;
+  const auto background = backgroundLayer(), details = detailsLayer();
 
-  trailLayer = engine::display::newGroup(background_);
+  trailLayer = engine::display::newGroup(background);
   trailLayer->name = "trailLayer";
   replayMode_ = gameVars.currentReplayLevel.has_value() && !gameVars.isTestingLevel;
 
@@ -83,9 +84,9 @@ void Player::build() {
   // Played-back heroes cannot die: the recording decides how the level ends.
   godMode_ = gameVars.usePlayback;
 
-  sparkPool = makePool(kSparkPieces, background_, "tracer");
-  dustPool = makePool(kDustPieces, background_, "lightDust");
-  speckPool = makePool(kSpeckPieces, details_, "lightDust");
+  sparkPool = makePool(kSparkPieces, background, "tracer");
+  dustPool = makePool(kDustPieces, background, "lightDust");
+  speckPool = makePool(kSpeckPieces, details, "lightDust");
 
   playerBody = playerBody::create();
   playerBody->setGroup(inner);
@@ -93,7 +94,7 @@ void Player::build() {
   playerBody->body = me();
 
   inbetween = tumbitClone::create(false);
-  background_->insert(inbetween);
+  background->insert(inbetween);
   inbetween->setVisible(false);
 
   if (engine::physics::isStarted()) {
@@ -146,7 +147,7 @@ void Player::build() {
       crack.frames = frames;
       crack.time = 100;
       crack.loopCount = 1;
-      punchCrack = engine::display::newSprite(background_, spriteManager.nanoByteSpritesheet, {crack});
+      punchCrack = engine::display::newSprite(background, spriteManager.nanoByteSpritesheet, {crack});
       punchCrack->setFillColor(colors::toColor(colorSchemes::get("playerLayer07")));
       punchCrack->setVisible(false);
     }
@@ -159,6 +160,16 @@ void Player::build() {
     });
   }
   gameVars.player = me();
+}
+
+engine::GroupPtr Player::backgroundLayer() const {
+  auto layer = background_.lock();
+  return layer ? layer : ownBackground_;
+}
+
+engine::GroupPtr Player::detailsLayer() const {
+  auto layer = details_.lock();
+  return layer ? layer : ownDetails_;
 }
 
 void Player::installHooks() {
@@ -271,10 +282,10 @@ void Player::spawnEffect() {
   later("spawn", kSpawnSparkMs, [](Player& p) {
     sounds::play("preJump0" + std::to_string(engine::random::intRange(1, 3)));
     auto lightDust = colors::toColor(colorSchemes::get("lightDust"), 0.9f);
-    auto big = engine::display::newRect(p.background_, p.x(), p.y(), 50, 50);
+    auto big = engine::display::newRect(p.backgroundLayer(), p.x(), p.y(), 50, 50);
     big->setFillColor(lightDust);
     big->setRotation(float(engine::random::intRange(1, 360)));
-    auto small = engine::display::newRect(p.background_, p.x(), p.y(), 20, 20);
+    auto small = engine::display::newRect(p.backgroundLayer(), p.x(), p.y(), 20, 20);
     small->setFillColor(lightDust);
     small->setVisible(false);
     internal::flicker(big);

@@ -30,8 +30,8 @@
 // Ownership: the level (the builder's group and gameVars.levelObjects) owns
 // the hero; every timer, tween and listener the hero starts holds it weakly
 // and does nothing once it is gone, and destroy() cancels them all.
-// Objects named in its fields (the held one, the last landed on) are held
-// weakly too.
+// Objects named in its fields (the held one, the last landed on) and the
+// level's layers its effects go into are held weakly too.
 #pragma once
 #include <map>
 #include <memory>
@@ -256,10 +256,11 @@ class Player : public LevelObject {
   void landingKick();
   // Every live trail line stops fading in and starts fading out (a landing).
   void endTracerFadeIns();
-  // The layers the effects go into (the level's, or private ones when no
-  // level layers exist).
-  engine::GroupPtr backgroundLayer() const { return background_; }
-  engine::GroupPtr detailsLayer() const { return details_; }
+  // The layers the effects go into: the level's while they exist, else the
+  // hero's private ones (a hero made outside a level, or one outliving its
+  // level's layers), which are never on screen.
+  engine::GroupPtr backgroundLayer() const;
+  engine::GroupPtr detailsLayer() const;
 
  private:
   engine::display::Color dustColour() const;
@@ -279,7 +280,10 @@ class Player : public LevelObject {
   // the last landing.
   bool autoLaunched_ = false;
   std::optional<PoseCache> lastPositionLogged_;
-  engine::GroupPtr background_, details_;
+  // The level's layers hold the level, and so the hero: held weakly, or
+  // hero and level would keep each other alive once the level is let go.
+  std::weak_ptr<engine::Group> background_, details_;
+  engine::GroupPtr ownBackground_ = engine::Group::create(), ownDetails_ = engine::Group::create();
   std::vector<std::string> praiseWords_;
   engine::enterFrame::Id frameListener_ = 0;
   engine::ListenerId preCollision_ = 0;

@@ -41,10 +41,10 @@ TEST_F(Offscreen, TheTitleDrawnForAMinuteKeepsTheHeapFlat) {
   // Without a flush after each swap the software driver keeps every frame's
   // work: well over a gigabyte a minute. What the driver keeps on purpose
   // (its compiled shader variants for each new combination of state the
-  // title's replayed levels bring) comes in steps and levels off at a few
-  // tens of megabytes, so the bound sits well above that and far below the
-  // fault.
-  EXPECT_LE(liveHeap() - first, 128L << 20) << "the heap grew over a minute of drawn frames";
+  // title's replayed levels bring) comes in steps and levels off; in the
+  // sanitizer build it measures 130 to 150 MB over the minute. The bound sits well above that and still
+  // far below the fault.
+  EXPECT_LE(liveHeap() - first, 384L << 20) << "the heap grew over a minute of drawn frames";
 }
 
 }  // namespace

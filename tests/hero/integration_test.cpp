@@ -116,4 +116,36 @@ TEST_F(RealLevel, ALandingNudgesThePlatformByTheSpeedTheHeroArrivedAt) {
   EXPECT_LT(speedOf(*hero), 1);
 }
 
+// The level's teardown (every object destroyed, the layers let go) frees the
+// hero, what it stands on and the layers: nothing the hero keeps, its
+// effects' layers included, leads back to the tree it lives in. Checked
+// here as well as by the leak checker, which only sanitizer builds run.
+TEST_F(RealLevel, TheTeardownFreesTheHeroItsLevelAndTheLayers) {
+  std::weak_ptr<player::Player> hero;
+  LevelObjectWeak platform;
+  std::weak_ptr<engine::Group> layer;
+  {
+    auto a = build("longPlatform", 0, 0);
+    build("longPlatform", 0, -150);
+    auto h = player::from(build("player1", 0, -25));
+    ASSERT_TRUE(h);
+    for (auto& o : gameVars.levelObjects) levelObject::call(o->init, *o);
+    h->setPosition(0, -25);
+    harness.runFor(1100);
+    ASSERT_EQ(h->grabbedObject.lock(), a);
+    ASSERT_TRUE(h->jump(request(-90)));  // trail lines, dust and sparks in the layers
+    harness.runFor(100);
+    hero = h;
+    platform = a;
+    layer = groups::get().background;
+  }
+  for (auto& o : gameVars.levelObjects) levelObject::call(o->destroy, *o);
+  gameVars.levelObjects.clear();
+  level.reset();  // still in the background layer, as a scene leaves it
+  groups::destroy();
+  EXPECT_TRUE(hero.expired());
+  EXPECT_TRUE(platform.expired());
+  EXPECT_TRUE(layer.expired());
+}
+
 }  // namespace

@@ -330,6 +330,29 @@ TEST_F(RecordingsTest, PlaybackDrivesTheHeroOnTheRecordedFrames) {
   EXPECT_DOUBLE_EQ(watch->clock, 99.5);
 }
 
+// The recorded poses are whole pixels, so the replayed hero may be within
+// reach of its object before the player's hero was: it lands on the frame of
+// the recorded landing all the same, not when its search first reaches it.
+TEST_F(RecordingsTest, APlayedBackLandingWaitsForItsRecordedFrame) {
+  platform(0, 0);
+  auto b = platform(0, -150);
+  gameVars.recordings = {std::make_shared<json>(json{
+      {"80", {1, 0, -25, 0, {{"angle", -90}, {"speed", 50}}, b->index}},
+      {"120", {6, 0, -125, 180}},
+      {"130", {5, 0, -125, 180, 0, -150, 0, b->index, 0, -140}},
+  })};
+  gameVars.gameoverReplayMode = true;
+  gameVars.currentReplayLevel = 1;
+  gameVars.usePlayback = true;
+  auto hero = spawn(0, -25);
+  ASSERT_TRUE(hero->playback && hero->playback->isActive());
+  while (hero->playback->frame() < 129) harness.step();
+  EXPECT_FALSE(hero->grabbedObject.lock()) << "within reach since frame 120";
+  harness.step();
+  EXPECT_EQ(hero->playback->frame(), 130);
+  EXPECT_EQ(hero->grabbedObject.lock(), b) << "on the landing's frame";
+}
+
 TEST_F(RecordingsTest, ABrokenEntryOfTheRunIsNotPlayed) {
   platform(0, 0);
   gameVars.recordings = {std::make_shared<json>(json{{"80", {1, 0, -25, 0, {{"speed", 50}}}}})};

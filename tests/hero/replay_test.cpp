@@ -158,8 +158,9 @@ class Replay : public support::ProgramTest {
                              bool byPositions = false) {
     SCOPED_TRACE(what);
     EXPECT_EQ(seen.launches, int(eventsOf(recorded, recorder::jump).size())) << "every recorded launch, no other";
-    // Landings: the recorded objects in order, on the recorded frame (one
-    // frame late where the whole-pixel pose leaves the reach a fraction short).
+    // Landings: the recorded objects in order, on the recorded frame (never
+    // before it; one frame late where the whole-pixel pose leaves the reach
+    // a fraction short).
     const auto grabs = eventsOf(recorded, recorder::grab);
     ASSERT_EQ(seen.landings.size(), grabs.size());
     for (size_t i = 0; i < grabs.size(); ++i) {
@@ -231,6 +232,36 @@ TEST_F(Replay, ARunPlaysBackFromItsFilesAndFromMemory) {
     expectSamePlay(*run[i], playBack(id, *run[i]), "level " + std::to_string(id) + " from its file");
     expectSamePlay(*run[i], playBack(id, *run[i], int(i + 1), run), "level " + std::to_string(id) + " from memory",
                    true);
+  }
+
+  // The recorded poses are whole pixels and degrees, so the replayed hero
+  // may come within reach of its object a frame before the player's hero
+  // did. A landing is played on its recorded frame all the same: here the
+  // recording holds the run's first landing after a launch back a frame,
+  // with the hero already at the pose it landed from.
+  size_t place = 0;
+  std::optional<std::pair<long, json>> landing;
+  for (size_t i = 0; i < run.size() && !landing; ++i) {
+    const auto jumps = eventsOf(*run[i], recorder::jump);
+    for (const auto& grab : eventsOf(*run[i], recorder::grab))
+      if (!jumps.empty() && grab.first > jumps[0].first && !landing) {
+        place = i;
+        landing = grab;
+      }
+  }
+  ASSERT_TRUE(landing) << "the run lands after a launch";
+  const auto& [at, event] = *landing;
+  auto held = std::make_shared<json>(*run[place]);
+  (*held)[std::to_string(at)] = json{recorder::position, event[1], event[2], event[3]};
+  (*held)[std::to_string(at + 1)] = event;
+  auto heldRun = run;
+  heldRun[place] = held;
+  const Observed seen = playBack(order[place], *held, int(place + 1), heldRun);
+  const auto byRecording = eventsOf(*held, recorder::grab);
+  ASSERT_EQ(seen.landings.size(), byRecording.size());
+  for (size_t i = 0; i < byRecording.size(); ++i) {
+    if (byRecording[i].first != at + 1) continue;
+    EXPECT_EQ(seen.landings[i], std::make_pair(at + 1, event[7].get<int>())) << "on the recorded frame";
   }
 }
 

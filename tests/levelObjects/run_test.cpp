@@ -107,7 +107,8 @@ TEST_F(RunFromStart, StageOneRunOneIsPlayedToItsEndAndItsTimesAreStored) {
   // (stored in centiseconds: under 3 s a level).
   EXPECT_GT(best, 0);
   EXPECT_LT(best, 5 * 300);
-  // The third level's pickup lies on the player's way. Collected, it takes
+  // The third level's pickup lies on a way the player takes (by its second
+  // platform to the end point). Collected, it takes
   // its 2000 ms off the clock at once, so the third split comes out below
   // the second (that level takes less than two seconds), and the run is
   // stored as one whose pickup was found.
@@ -293,9 +294,15 @@ TEST_F(RunFromStart, AnyWindowShapeShowsTheSameLayoutCentredAndTakesInputEverywh
   ASSERT_TRUE(levelBuilt(1));
   ASSERT_TRUE(player_->waitUntilHolding());
   const auto layout = screenGlobals();
+  // The content the 16:9 window was launched with, which every shape after
+  // it keeps, and its picture (the launched window in content pixels).
   const auto launched = engine::screen::current();
-  ASSERT_EQ(launched.contentWidth, 320);
+  ASSERT_EQ(launched.contentWidth, 854);
   ASSERT_EQ(launched.contentHeight, 480);
+  const int cw = launched.contentWidth, ch = launched.contentHeight;
+  const float pw = launched.pictureWidth, ph = launched.pictureHeight;
+  EXPECT_NEAR(pw, cw, 1);
+  EXPECT_NEAR(ph, ch, 1);
 
   struct Shape {
     int w, h;
@@ -307,15 +314,15 @@ TEST_F(RunFromStart, AnyWindowShapeShowsTheSameLayoutCentredAndTakesInputEverywh
     step(2);
     const auto& m = engine::screen::current();
     ASSERT_EQ(m.pixelWidth, s.w);
-    EXPECT_EQ(m.contentWidth, 320);
-    EXPECT_EQ(m.contentHeight, 480);
+    EXPECT_EQ(m.contentWidth, cw);
+    EXPECT_EQ(m.contentHeight, ch);
     EXPECT_EQ(screenGlobals(), layout);
 
     // The picture, fitted and centred; plain bars around it.
     const auto pic = engine::screen::picturePixels(m);
-    const float scale = std::min(s.w / 320.0f, s.h / 480.0f);
-    EXPECT_NEAR(pic.w, 320 * scale, 1);
-    EXPECT_NEAR(pic.h, 480 * scale, 1);
+    const float scale = std::min(float(s.w) / pw, float(s.h) / ph);
+    EXPECT_NEAR(pic.w, pw * scale, 1);
+    EXPECT_NEAR(pic.h, ph * scale, 1);
     EXPECT_NEAR(pic.x, (s.w - pic.w) / 2.0, 1);
     EXPECT_NEAR(pic.y, (s.h - pic.h) / 2.0, 1);
     const auto shot = engine::display::screenPixels();
@@ -342,16 +349,19 @@ TEST_F(RunFromStart, AnyWindowShapeShowsTheSameLayoutCentredAndTakesInputEverywh
     engine::display::saveScreen(std::string(dir) + "/level_wide_window.png");
   }
 
-  // A drag that starts in the right half of a wide window launches the hero.
+  // A drag that starts in the right half of a wide window, past the
+  // content's width in window pixels, launches the hero.
   SDL_SetWindowSize(engine::display::sdlWindow(), 1200, 600);
   engine::display::handleResize();
   step(1);
+  const auto pic = engine::screen::picturePixels(engine::screen::current());
+  const float x0 = float(pic.x + pic.w * 0.875), y0 = 300, pull = 90 * float(pic.h) / ph;
+  ASSERT_GT(x0, cw);
   const auto level = support::readLevel();
   ASSERT_TRUE(level.hero && level.held);
   const auto target = player_->chooseTarget(level);
   ASSERT_TRUE(target);
   const double a = AutoPlayer::angleTo(*level.hero, target->x(), target->y()) * M_PI / 180;
-  const float x0 = 700, y0 = 300, pull = 90 * 1.25f;
   mouseDrag(x0, y0, x0 + float(std::cos(a)) * pull, y0 + float(std::sin(a)) * pull, [this](int n) { step(n); });
   EXPECT_TRUE(stepUntil([&] { return level.hero->grabbedObject.lock() != level.held; }, 30))
       << "the hero left what it held";

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
+#include "levelObjects/gameboy.h"
 
 namespace support {
 namespace {
@@ -17,6 +18,23 @@ std::string describe(const LevelObject& o) {
   std::snprintf(line, sizeof line, "%s at (%.0f, %.0f)", o.kind.empty() ? o.name.c_str() : o.kind.c_str(), o.x(),
                 o.y());
   return line;
+}
+
+// The pickup still in the level, or nothing.
+LevelObjectPtr pickupLeft() {
+  for (const auto& o : gameVars.levelObjects)
+    if (auto p = std::dynamic_pointer_cast<gameboy::Gameboy>(o); p && !p->got) return p;
+  return nullptr;
+}
+
+// Whether the straight flight from `from` to `to` runs through the pickup
+// before it gets there (its centre within its radius of the line).
+bool throughPickup(Point from, Point to, const LevelObject& pickup) {
+  const double dx = to.x - from.x, dy = to.y - from.y, len2 = dx * dx + dy * dy;
+  if (len2 == 0) return false;
+  const double t = ((pickup.x() - from.x) * dx + (pickup.y() - from.y) * dy) / len2;
+  if (t <= 0 || t >= 1) return false;
+  return std::hypot(from.x + t * dx - pickup.x(), from.y + t * dy - pickup.y()) < gameboy::kRadius;
 }
 
 using playDriver::activeHero;
@@ -47,10 +65,24 @@ LevelObjectPtr AutoPlayer::chooseTarget(const LevelView& level) const {
   const auto reachable = [&](const LevelObjectPtr& o) {
     return inCone(level, angleTo(*level.hero, o->x(), o->y())) && clearLine(level, *o);
   };
-  if (reachable(level.endPoint)) return level.endPoint;
   const auto toGoal = [&](const LevelObjectPtr& o) {
     return std::hypot(o->x() - level.endPoint->x(), o->y() - level.endPoint->y());
   };
+  const auto at = [](const LevelObjectPtr& o) { return Point{o->x(), o->y()}; };
+  // A pickup is taken on the way: a flight through it now, else a landing
+  // from which the flight to the end point runs through it.
+  if (auto pickup = pickupLeft()) {
+    if (reachable(level.endPoint) && throughPickup(at(level.hero), at(level.endPoint), *pickup)) return level.endPoint;
+    LevelObjectPtr via;
+    for (const auto& o : level.landable)
+      if (o != level.held && reachable(o) && throughPickup(at(level.hero), at(o), *pickup) &&
+          (!via || toGoal(o) < toGoal(via)))
+        via = o;
+    for (const auto& o : level.landable)
+      if (!via && o != level.held && reachable(o) && throughPickup(at(o), at(level.endPoint), *pickup)) via = o;
+    if (via) return via;
+  }
+  if (reachable(level.endPoint)) return level.endPoint;
   const double from = level.held ? toGoal(level.held) : 1e9;
   LevelObjectPtr best, fallback;
   for (const auto& o : level.landable) {

@@ -9,7 +9,10 @@
 // line inside its aiming cone; else, of the objects it could land on in such
 // a line, the one nearest the end point (nearer than the held one, when any
 // is). A line is clear when the first body it meets is the target (no
-// killer, no other object in the way).
+// killer, no other object in the way). While the level's pickup is there,
+// it is taken on the way when it can be: a reachable target whose line runs
+// through it comes first, else a reachable object from which the line to the
+// end point does.
 //
 //   support::AutoPlayer player([&](int n) { app.step(n); });
 //   auto outcome = player.playLevel();   // won, died or stuck

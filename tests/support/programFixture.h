@@ -65,7 +65,6 @@ class ProgramTest : public ::testing::Test {
     auto parsed = game::parseOptions(all);
     EXPECT_EQ(parsed.error, "");
     if (!parsed.error.empty()) return false;
-    parsed.options.landscape = !portraitContent_;
     program_ = std::make_unique<game::Program>(parsed.options);
     const bool started = program_->start();
     EXPECT_TRUE(started);
@@ -132,9 +131,6 @@ class ProgramTest : public ::testing::Test {
   }
 
   std::string tag_;
-  // Lays the program out on the portrait content of 320 by 480 (a 640 by
-  // 960 window not turned to landscape), as the levels' plans were made.
-  bool portraitContent_ = false;
   std::string docs_;
   std::unique_ptr<game::Program> program_;
   std::unique_ptr<AutoPlayer> player_;
