@@ -37,10 +37,16 @@ function(tumbit_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 endfunction()
 
-# tumbit_test(NAME SOURCES... [DEPS ...]) - a GoogleTest binary registered with
-# CTest, with the headless harness available.
+# tumbit_test(NAME SOURCES... [DEPS ...] [COST seconds]) - a GoogleTest binary
+# registered with CTest, with the headless harness available. COST, roughly
+# the seconds its longest case takes in the sanitizer build, makes ctest start
+# those cases first: on a fresh tree ctest knows no times and runs the cases in
+# order, and the long ones would come last, on a nearly idle machine.
 function(tumbit_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "COST" "SOURCES;DEPS" ${ARGN})
+  if(NOT T_COST)
+    set(T_COST 0)
+  endif()
   if(TUMBIT_LENIENT)
     _tumbit_sources_missing(missing ${T_SOURCES})
     foreach(d ${T_DEPS})
@@ -61,7 +67,7 @@ function(tumbit_test name)
   target_compile_definitions(${name} PRIVATE TUMBIT_RESOURCE_DIR="${TUMBIT_RESOURCE_DIR}"
                                              TUMBIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy" COST ${T_COST})
 endfunction()
 
 # Adds every listed subdirectory that exists, so folders can arrive one issue at a time.

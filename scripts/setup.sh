@@ -9,7 +9,7 @@ mode=${1:-run}
 shift || true
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev libx11-dev
   libegl-dev libgles-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libbox2d-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libvorbis-dev

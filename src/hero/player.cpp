@@ -163,13 +163,15 @@ void Player::build() {
 }
 
 engine::GroupPtr Player::backgroundLayer() const {
-  auto layer = background_.lock();
-  return layer ? layer : ownBackground_;
+  if (auto layer = background_.lock()) return layer;
+  if (!ownBackground_) ownBackground_ = engine::Group::create();
+  return ownBackground_;
 }
 
 engine::GroupPtr Player::detailsLayer() const {
-  auto layer = details_.lock();
-  return layer ? layer : ownDetails_;
+  if (auto layer = details_.lock()) return layer;
+  if (!ownDetails_) ownDetails_ = engine::Group::create();
+  return ownDetails_;
 }
 
 void Player::installHooks() {

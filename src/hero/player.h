@@ -283,7 +283,9 @@ class Player : public LevelObject {
   // The level's layers hold the level, and so the hero: held weakly, or
   // hero and level would keep each other alive once the level is let go.
   std::weak_ptr<engine::Group> background_, details_;
-  engine::GroupPtr ownBackground_ = engine::Group::create(), ownDetails_ = engine::Group::create();
+  // Stand-ins made the first time a layer is asked for and missing: a hero
+  // outside a level keeps its effects off the stage.
+  mutable engine::GroupPtr ownBackground_, ownDetails_;
   std::vector<std::string> praiseWords_;
   engine::enterFrame::Id frameListener_ = 0;
   engine::ListenerId preCollision_ = 0;

@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"
+#include "foundation/mathlib.h"
 #include "levelObjects/gameboy.h"
 
 namespace support {
@@ -27,14 +28,12 @@ LevelObjectPtr pickupLeft() {
   return nullptr;
 }
 
-// Whether the straight flight from `from` to `to` runs through the pickup
-// before it gets there (its centre within its radius of the line).
+// Whether the straight flight from `from` to `to` runs through the pickup on
+// the way (its centre within its radius of the line).
 bool throughPickup(Point from, Point to, const LevelObject& pickup) {
-  const double dx = to.x - from.x, dy = to.y - from.y, len2 = dx * dx + dy * dy;
-  if (len2 == 0) return false;
-  const double t = ((pickup.x() - from.x) * dx + (pickup.y() - from.y) * dy) / len2;
-  if (t <= 0 || t >= 1) return false;
-  return std::hypot(from.x + t * dx - pickup.x(), from.y + t * dy - pickup.y()) < gameboy::kRadius;
+  if (from.x == to.x && from.y == to.y) return false;
+  const Point at{pickup.x(), pickup.y()};
+  return math::lengthOf(mathlib::GetClosestPoint(from, to, at), at) < gameboy::kRadius;
 }
 
 using playDriver::activeHero;
@@ -78,9 +77,9 @@ LevelObjectPtr AutoPlayer::chooseTarget(const LevelView& level) const {
       if (o != level.held && reachable(o) && throughPickup(at(level.hero), at(o), *pickup) &&
           (!via || toGoal(o) < toGoal(via)))
         via = o;
-    for (const auto& o : level.landable)
-      if (!via && o != level.held && reachable(o) && throughPickup(at(o), at(level.endPoint), *pickup)) via = o;
     if (via) return via;
+    for (const auto& o : level.landable)
+      if (o != level.held && reachable(o) && throughPickup(at(o), at(level.endPoint), *pickup)) return o;
   }
   if (reachable(level.endPoint)) return level.endPoint;
   const double from = level.held ? toGoal(level.held) : 1e9;
