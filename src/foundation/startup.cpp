@@ -166,10 +166,9 @@ const Step kSteps[kStepCount] = {
 
 }  // namespace
 
-BuildConfig buildConfig(int pixelWidth, int pixelHeight, bool landscape) {
+BuildConfig buildConfig(int pixelWidth, int pixelHeight) {
   BuildConfig c;
-  engine::screen::Metrics m = landscape ? engine::screen::computeLandscape(pixelWidth, pixelHeight)
-                                        : engine::screen::compute(pixelWidth, pixelHeight);
+  engine::screen::Metrics m = engine::screen::computeLandscape(pixelWidth, pixelHeight);
   c.contentWidth = m.contentWidth;
   c.contentHeight = m.contentHeight;
   c.contentScale = m.scale;

@@ -71,7 +71,7 @@ struct BuildConfig {
 // The configuration for a drawable of the given pixel size (the game lays
 // out landscape screens only: engine::screen::computeLandscape), with the frame
 // rate from the settings store in the documents directory.
-BuildConfig buildConfig(int pixelWidth, int pixelHeight, bool landscape = true);
+BuildConfig buildConfig(int pixelWidth, int pixelHeight);
 // 30 when "boxes/settings.box" of the documents directory holds graphicLevel
 // 1, else 60 (a first launch, a missing or damaged file).
 int frameRateFromSettings();

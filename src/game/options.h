@@ -32,10 +32,6 @@ struct LaunchOptions {
   std::string scoreServer;         // the trade-show score server, "http://host:port"
   bool help = false;
   bool version = false;
-  // Not an option of the command line: the headless level player lays the
-  // levels out on the portrait content its plans were proved at, which a
-  // landscape window never gives.
-  bool landscape = true;
 };
 
 // Whether this build accepts --simulator (CMake option TUMBIT_DEVELOPER_BUILD).

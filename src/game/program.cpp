@@ -145,7 +145,7 @@ bool Program::start() {
 
   // The platform reads the configuration before any game code runs: the
   // frame rate comes from the settings store as the last launch left it.
-  config_ = startup::buildConfig(options_.width, options_.height, options_.landscape);
+  config_ = startup::buildConfig(options_.width, options_.height);
   if (options_.fps == 30 || options_.fps == 60) {
     config_.fps = options_.fps;
     config_.fr = 60 / config_.fps;
@@ -159,7 +159,7 @@ bool Program::start() {
   a.width = options_.width;
   a.height = options_.height;
   a.fitDisplay = !options_.sizeGiven;
-  a.landscape = options_.landscape;
+  a.landscape = true;
   a.fullscreen = options_.fullscreen;
   a.seed = options_.seed;
   a.title = config_.appName;

@@ -447,6 +447,9 @@ lv.spike(2, 100, -110)
 c = lv.plat('short', 400, 0)
 lv.spike(2, 300, -10)
 lv.spike(2, 300, -120)
+# On a wide screen the end point is in reach from the start: a spike on that
+# line keeps the needle's three stops the way through.
+lv.spike(1, 490, -135)
 lv.end(600, -120)
 lv.path((a, 'top', 0), (b, 'bottom', 0), (c, 'top', 0))
 lv = L(102, 'elevator')

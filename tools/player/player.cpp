@@ -191,7 +191,6 @@ bool bootInto(const std::function<bool(std::string&)>& enter, int firstId, int f
     why = parsed.error;
     return false;
   }
-  parsed.options.landscape = false;
   g.program = std::make_unique<game::Program>(parsed.options);
   if (!g.program->start()) {
     why = "the program did not start";

@@ -51,15 +51,13 @@
 
 namespace player {
 
-// The window the player boots with, given explicitly so that the content
-// does not follow whatever the engine's default window is. The plans were
-// proved on the portrait content of 320 by 480 (the program lays it out
-// without turning it to landscape, game::LaunchOptions::landscape), and the
-// drift ray, one screen width, follows the content; boot fails when the
-// program lays out anything else. The landscape default (854 by 480) moves
-// too many plans and pars to take over yet.
-inline constexpr int kWindowWidth = 640, kWindowHeight = 960;
-inline constexpr int kContentWidth = 320, kContentHeight = 480;
+// The window the player boots with: the one a player gets by default on a
+// 1080-line display, given explicitly so that the content does not follow
+// whatever display the machine has. Its content is 854 by 480, what the
+// build configuration gives any 16:9 window, and the drift ray, one screen
+// width, follows it; boot fails when the program lays out anything else.
+inline constexpr int kWindowWidth = 1280, kWindowHeight = 720;
+inline constexpr int kContentWidth = 854, kContentHeight = 480;
 
 // The frame rates a level is played at: 60, and the 30 of graphics level 1,
 // where the physics step is twice as long. Plans count frames at 60 fps
