@@ -162,17 +162,20 @@ void Player::build() {
   gameVars.player = me();
 }
 
-engine::GroupPtr Player::backgroundLayer() const {
-  if (auto layer = background_.lock()) return layer;
-  if (!ownBackground_) ownBackground_ = engine::Group::create();
-  return ownBackground_;
+namespace {
+
+// The level's layer while it lives, else the hero's own stand-in, made once.
+engine::GroupPtr layerOr(const std::weak_ptr<engine::Group>& level, engine::GroupPtr& own) {
+  if (auto layer = level.lock()) return layer;
+  if (!own) own = engine::Group::create();
+  return own;
 }
 
-engine::GroupPtr Player::detailsLayer() const {
-  if (auto layer = details_.lock()) return layer;
-  if (!ownDetails_) ownDetails_ = engine::Group::create();
-  return ownDetails_;
-}
+}  // namespace
+
+engine::GroupPtr Player::backgroundLayer() const { return layerOr(background_, ownBackground_); }
+
+engine::GroupPtr Player::detailsLayer() const { return layerOr(details_, ownDetails_); }
 
 void Player::installHooks() {
   // The contract's hooks, each forwarding to the operation of the same name.
