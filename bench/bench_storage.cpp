@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/storage/files.h"
 #include "foundation/gameVars.h"
 #include "foundation/playerData.h"

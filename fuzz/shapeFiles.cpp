@@ -5,6 +5,8 @@
 // Input: the file's bytes.
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/stage.h"
 #include "engine/physics/physics.h"
 #include "engine/storage/json.h"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/storage/files.h"
 #include "engine/storage/json.h"
 #include "foundation/playerData.h"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "devTools/devMenu.h"
 #include "devTools/devUi.h"
 #include "engine/app/scenes.h"

@@ -1,5 +1,7 @@
 #include "devTools/devMenu.h"
 
+#include <nlohmann/json.hpp>
+
 #include "devTools/devUi.h"
 #include "engine/app/scenes.h"
 #include "engine/time/timers.h"

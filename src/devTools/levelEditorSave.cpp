@@ -5,6 +5,8 @@
 // (the confirmed CLEAR's quit). The store edition sends nothing, so there
 // it ends with the working list.
 #include "devTools/levelEditor.h"
+
+#include <nlohmann/json.hpp>
 #include "devTools/levelEditorModel.h"
 #include "devTools/levelWrites.h"
 #include "engine/time/timers.h"

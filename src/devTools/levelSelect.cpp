@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "devTools/devUi.h"
 #include "engine/app/scenes.h"
 #include "engine/display/display_object.h"

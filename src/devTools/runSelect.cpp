@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "devTools/devUi.h"
 #include "devTools/levelSelect.h"
 #include "devTools/uploads.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "devTools/devUi.h"
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"

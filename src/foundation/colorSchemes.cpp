@@ -1,5 +1,7 @@
 #include "foundation/colorSchemes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "foundation/gameVars.h"
 #include "foundation/settingsLink.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/services.h"

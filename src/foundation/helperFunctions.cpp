@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numeric>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"

@@ -1,5 +1,7 @@
 #include "foundation/saveStore.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
 
@@ -37,6 +39,10 @@ void SaveStore::clear() {
   store_.clear();
   untrusted_.clear();
 }
+
+std::optional<nlohmann::json> SaveStore::get(const Key& key) const { return store_.get(key); }
+
+void SaveStore::remove(const Key& key) { set(key, std::nullopt); }
 
 std::vector<std::string> SaveStore::verify() {
   auto failing = store_.verify();

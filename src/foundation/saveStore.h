@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/storage/store.h"
 
@@ -39,7 +39,7 @@ class SaveStore {
   const std::string& path() const { return store_.path(); }
 
   // nullopt when absent.
-  std::optional<nlohmann::json> get(const Key& key) const { return store_.get(key); }
+  std::optional<nlohmann::json> get(const Key& key) const;
   const nlohmann::json* find(const Key& key) const { return store_.find(key); }
   bool has(const Key& key) const { return store_.has(key); }
   // Typed reads: nullopt when absent or of another type.
@@ -52,7 +52,7 @@ class SaveStore {
   // In memory only; nothing (nullopt or null) removes the key. Setting a key
   // makes it trusted again: the value is now the game's own.
   void set(const Key& key, std::optional<nlohmann::json> value);
-  void remove(const Key& key) { set(key, std::nullopt); }
+  void remove(const Key& key);
   // Every entry gone, in memory (save() writes the empty store).
   void clear();
   // Writes the whole store atomically; false (logged by the engine) on failure.

@@ -2,11 +2,20 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace settingsLink {
 namespace {
 nlohmann::json g_store = nlohmann::json::object();
 int g_saves = 0;
 }  // namespace
+
+Reader reader = memoryRead;
+Writer writer = memoryWrite;
+Saver saver = memorySave;
+ScoreReader scoreReader;
+CloudReader cloudReader;
+CloudWriter cloudWriter;
 
 std::optional<nlohmann::json> memoryRead(std::string_view key) {
   auto it = g_store.find(std::string(key));

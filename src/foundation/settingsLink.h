@@ -26,7 +26,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace settingsLink {
 
@@ -44,12 +44,13 @@ std::optional<nlohmann::json> memoryRead(std::string_view key);
 void memoryWrite(std::string_view key, const nlohmann::json& value);
 void memorySave();
 
-inline Reader reader = memoryRead;
-inline Writer writer = memoryWrite;
-inline Saver saver = memorySave;
-inline ScoreReader scoreReader;
-inline CloudReader cloudReader;
-inline CloudWriter cloudWriter;
+// The hooks; they start on the in-memory store.
+extern Reader reader;
+extern Writer writer;
+extern Saver saver;
+extern ScoreReader scoreReader;
+extern CloudReader cloudReader;
+extern CloudWriter cloudWriter;
 
 // Points every hook at a fresh in-memory store (no scores, no cloud).
 void useMemoryStore();

@@ -1,5 +1,7 @@
 #include "frontEnd/getCredits.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/stage.h"
 #include "engine/display/shapes.h"

@@ -1,5 +1,7 @@
 #include "frontEnd/musicPlayer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/touch.h"
 #include "foundation/gameVars.h"
 #include "foundation/globals.h"

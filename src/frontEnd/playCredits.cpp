@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/clock.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/gameVars.h"

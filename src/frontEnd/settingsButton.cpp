@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/input/touch.h"
 #include "engine/time/timers.h"

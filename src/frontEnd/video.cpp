@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/enter_frame.h"
 #include "engine/app/scenes.h"
 #include "engine/time/timers.h"

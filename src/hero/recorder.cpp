@@ -2,10 +2,15 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/app.h"
 #include "engine/core/log.h"
 
 namespace recorder {
+
+Recorder::Recorder(long maxBytes)
+    : events_(std::make_shared<nlohmann::json>(nlohmann::json::object())), maxBytes_(maxBytes) {}
 
 Recorder::~Recorder() { destroy(); }
 

@@ -30,7 +30,7 @@
 #pragma once
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/app/enter_frame.h"
 #include "hero/recordings.h"
@@ -46,7 +46,7 @@ inline constexpr long kEndReserve = 256;
 
 class Recorder : public std::enable_shared_from_this<Recorder> {
  public:
-  explicit Recorder(long maxBytes = kMaxBytes) : maxBytes_(maxBytes) {}
+  explicit Recorder(long maxBytes = kMaxBytes);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -69,7 +69,7 @@ class Recorder : public std::enable_shared_from_this<Recorder> {
   bool isFull() const { return full_; }
 
  private:
-  std::shared_ptr<nlohmann::json> events_ = std::make_shared<nlohmann::json>(nlohmann::json::object());
+  std::shared_ptr<nlohmann::json> events_;
   long frame_ = 1;
   long lastJumpFrame_ = 0;
   long maxBytes_;

@@ -7,6 +7,8 @@
 #include <map>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "engine/storage/json.h"
@@ -206,6 +208,8 @@ void save() {
 }  // namespace saveRecordings
 
 namespace recordingData {
+
+std::vector<nlohmann::json> recordings;
 
 void init() { recordings.assign(10, nlohmann::json::object()); }
 

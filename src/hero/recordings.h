@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace recordings {
 
@@ -73,7 +73,7 @@ void save();
 namespace recordingData {
 
 // Ten empty recordings after init.
-inline std::vector<nlohmann::json> recordings;
+extern std::vector<nlohmann::json> recordings;
 void init();
 
 }  // namespace recordingData

@@ -1,5 +1,7 @@
 #include "levelObjects/gameboy.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/shapes.h"
 #include "engine/display/text.h"
 #include "engine/physics/physics.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

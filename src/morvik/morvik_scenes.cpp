@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
 #include "engine/display/shapes.h"

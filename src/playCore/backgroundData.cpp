@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/globals.h"
 #include "foundation/helperFunctions.h"
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/display/shapes.h"
 #include "foundation/colorSchemes.h"

@@ -34,7 +34,7 @@
 #pragma once
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/node.h"
 #include "engine/display/color.h"

@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
 #include "playCore/dataParsing.h"

@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "engine/storage/json.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/display/text.h"

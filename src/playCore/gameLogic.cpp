@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/time/timers.h"

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"

@@ -16,6 +16,8 @@
 // from its first level through the relay.
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"

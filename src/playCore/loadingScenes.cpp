@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "playCore/dataLoading.h"
 #include "playCore/runFlow.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "engine/display/shapes.h"
 #include "engine/time/timers.h"

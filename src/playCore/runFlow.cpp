@@ -1,5 +1,7 @@
 #include "playCore/runFlow.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -43,6 +45,8 @@ engine::timers::TimerId backToMenu(double delayMs, std::function<void()> beforeL
       },
       options);
 }
+
+void enterScene(const std::string& name) { enterScene(name, engine::scenes::Params{}); }
 
 void enterScene(const std::string& name, engine::scenes::Params params) {
   if (!engine::scenes::isDefined(name)) {

@@ -87,6 +87,7 @@ inline constexpr const char* kMenuScene = "worldView";
 inline constexpr const char* kTitleScene = "menu";
 
 // Enters `name`, or kMenuScene (logged) when nobody defined `name`.
-void enterScene(const std::string& name, engine::scenes::Params params = {});
+void enterScene(const std::string& name, engine::scenes::Params params);
+void enterScene(const std::string& name);
 
 }  // namespace runFlow

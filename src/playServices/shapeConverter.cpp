@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace shapeConverter {
 
 Converted convertFrom(const nlohmann::json& file) {

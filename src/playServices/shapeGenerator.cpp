@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/display/sprite.h"
 #include "foundation/colorSchemes.h"

@@ -50,7 +50,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/node.h"
 #include "engine/display/shapes.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "devTools/screenshots.h"
 #include "engine/app/scenes.h"
 #include "engine/core/screen.h"

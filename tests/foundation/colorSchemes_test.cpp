@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "foundation/colorSchemes.h"
 #include "foundation/colors.h"

@@ -12,6 +12,8 @@
 #include <optional>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/audio.h"
 #include "engine/core/clock.h"
 #include "engine/core/frame.h"

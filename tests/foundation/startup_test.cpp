@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/enter_frame.h"
 #include "engine/app/scenes.h"
 #include "engine/core/frame.h"

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "engine/core/clock.h"
 #include "engine/display/pixels.h"

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/scenes.h"
 #include "engine/core/screen.h"
 #include "engine/display/pixels.h"

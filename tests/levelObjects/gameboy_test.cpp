@@ -2,6 +2,8 @@
 // player already owns, its hop and notes, and the hardcore strip's icon.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/display/text.h"
 #include "levelObjects/gameboy.h"
 #include "levelObjects/kinds.h"

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <functional>
 

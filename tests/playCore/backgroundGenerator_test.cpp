@@ -2,6 +2,8 @@
 // the scheme, malformed items skipped, and the six authored drawings.
 #include "playCore/backgroundGenerator.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/display/shapes.h"
 #include "hudFixture.h"

@@ -6,6 +6,8 @@
 #include <functional>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/storage/json.h"
 #include "playCore/dataCheck.h"

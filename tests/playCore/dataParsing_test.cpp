@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "playCore/dataParsing.h"
 

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/playerData.h"
 #include "foundation/pool.h"
 #include "foundation/startup.h"

@@ -3,6 +3,8 @@
 // rules of the create step.
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/physics.h"
 #include "foundation/colorSchemes.h"
 #include "hero/heroLinks.h"

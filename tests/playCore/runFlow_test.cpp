@@ -2,6 +2,8 @@
 // finishing a run, pausing the objects and the blink of a breaking object.
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/platform/fakes.h"
 #include "engine/platform/services.h"
 #include "engine/physics/physics.h"

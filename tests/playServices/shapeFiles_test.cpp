@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/physics/decompose.h"
 #include "shapesFixture.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "playServices/shapeConverter.h"
 #include "shapesFixture.h"

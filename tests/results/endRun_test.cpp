@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "foundation/sounds.h"
 #include "frontEnd/uiParts.h"
 #include "resultsFixture.h"

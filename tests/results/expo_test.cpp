@@ -12,6 +12,8 @@
 // (TUMBIT_SCREENSHOT_DIR overrides the folder.)
 #include <httplib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>

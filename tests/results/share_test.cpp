@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/stage.h"
 #include "engine/platform/share.h"
 #include "engine/storage/files.h"

@@ -25,6 +25,8 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>

@@ -11,6 +11,8 @@
 // the end point.
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>

@@ -3,6 +3,8 @@
 #include <map>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/clock.h"
 #include "engine/core/frame.h"
 #include "engine/core/log.h"
@@ -282,6 +284,8 @@ bool isDefined(const std::string& name) {
   Record* r = find(name);
   return r && r->factory;
 }
+
+bool gotoScene(const std::string& name) { return gotoScene(name, Params{}); }
 
 bool gotoScene(const std::string& name, Params params, Effect effect, double timeMs) {
   if (!isDefined(name)) {

@@ -38,7 +38,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/node.h"
 
@@ -84,8 +84,11 @@ bool isDefined(const std::string& name);
 enum class Effect { none, fade, crossFade };
 
 // False (and logged) for a scene that is not defined. With an effect and a
-// time, the change runs over that many ms of engine time.
-bool gotoScene(const std::string& name, Params params = {}, Effect effect = Effect::none, double timeMs = 0);
+// time, the change runs over that many ms of engine time. Without params the
+// scene's params are null. Passing params takes the full json header; the
+// short form keeps it out of every screen that only changes scene.
+bool gotoScene(const std::string& name, Params params, Effect effect = Effect::none, double timeMs = 0);
+bool gotoScene(const std::string& name);
 
 // "" when no scene has been shown.
 std::string currentName();

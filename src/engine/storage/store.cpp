@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
@@ -101,6 +103,21 @@ std::string hmacSha512Hex(std::string_view key, std::string_view data) {
     return {};
   return toHex(mac, len);
 }
+
+struct Store::Entry {
+  nlohmann::json value;
+  std::string hash;        // as read from the file, or computed at save
+  bool trusted = false;    // set by the game since it was loaded
+};
+
+Store::Store() = default;
+Store::Store(const Store&) = default;
+Store::Store(Store&&) noexcept = default;
+Store& Store::operator=(const Store&) = default;
+Store& Store::operator=(Store&&) noexcept = default;
+Store::~Store() = default;
+
+void Store::remove(const StoreKey& key) { set(key, std::nullopt); }
 
 Store Store::open(std::string path, StoreOptions options) {
   Store s;

@@ -49,7 +49,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine::storage {
 
@@ -87,7 +87,12 @@ enum class OpenState {
 class Store {
  public:
   // A store with no file: usable in memory; save() fails with a log line.
-  Store() = default;
+  Store();
+  Store(const Store&);
+  Store(Store&&) noexcept;
+  Store& operator=(const Store&);
+  Store& operator=(Store&&) noexcept;
+  ~Store();
   static Store open(std::string path, StoreOptions options = {});
 
   // nullopt when absent.
@@ -104,7 +109,7 @@ class Store {
   // holds a NaN or an infinity anywhere is refused (logged): JSON cannot
   // carry it.
   void set(const StoreKey& key, std::optional<nlohmann::json> value);
-  void remove(const StoreKey& key) { set(key, std::nullopt); }
+  void remove(const StoreKey& key);
   void clear();
 
   // Writes the whole store to its file; false (logged) when that failed, in
@@ -128,11 +133,9 @@ class Store {
   static constexpr size_t kMaxStoreBytes = 8u << 20;
 
  private:
-  struct Entry {
-    nlohmann::json value;
-    std::string hash;        // as read from the file, or computed at save
-    bool trusted = false;    // set by the game since it was loaded
-  };
+  // Defined with the store's code, so that the json header stays out of
+  // every file that only names a store.
+  struct Entry;
   class Hasher;
   void load();
   void loadFile();

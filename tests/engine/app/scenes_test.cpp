@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/stage.h"
 #include "engine/input/touch.h"
 #include "engine/time/timers.h"

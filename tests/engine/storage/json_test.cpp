@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 using engine::storage::decodeJson;
 using engine::storage::encodeJson;
 using engine::storage::formatNumber;
