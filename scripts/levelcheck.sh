@@ -23,8 +23,11 @@ if grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$' build-player/CMakeCache.txt; then
   echo "levelcheck.sh: build-player was a Ninja tree; configuring it afresh with Makefiles"
   rm -rf build-player
 fi
+# Line tables only (-g1): a crash in the check still gets its backtrace with
+# files and lines, and GCC compiles an optimised file in about a quarter
+# less time than with full debug information.
 cmake -S . -B build-player -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUMBIT_TESTS=OFF -DTUMBIT_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized >/dev/null
+  -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 start=$SECONDS
 cmake --build build-player -j "$jobs"
 # A contact sheet per run with the plans' paths, to look at (build-player/player_sheets).
