@@ -65,11 +65,16 @@ case "$mode" in
     # bus's libraries only): a leak in the game's code fails its test.
     export ASAN_OPTIONS=abort_on_error=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    stage suite ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    # With the leak checker on, a sanitized program starts itself once more
+    # with this glibc setting unless it is already there (the reason is in
+    # cmake/asan_defaults.cpp). Given here, the suite's two thousand
+    # processes and the benchmarks start once each.
+    sanitized_env=(GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.rtld.optional_static_tls=0")
+    stage suite env "${sanitized_env[@]}" ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
     # Every level the runs list, proved by the headless player; its report is in the output.
     JOBS="$jobs" stage "level check" bash scripts/levelcheck.sh
     # Every benchmark once, briefly, so that they keep working (figures fail nothing).
-    stage benchmarks bash scripts/bench.sh build-test --quick
+    stage benchmarks env "${sanitized_env[@]}" bash scripts/bench.sh build-test --quick
     # Every fuzz target for a bounded time (TUMBIT_FUZZ_SECONDS each; 0 skips).
     fuzz_seconds=${TUMBIT_FUZZ_SECONDS:-20}
     if [ "$fuzz_seconds" -gt 0 ]; then
