@@ -6,6 +6,7 @@
 
 #include "engine/app/scenes.h"
 #include "engine/audio/audio.h"
+#include "engine/display/renderer.h"
 #include "support/programFixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,6 +34,7 @@ class Offscreen : public support::ProgramTest {
 TEST_F(Offscreen, TheTitleDrawnForAMinuteKeepsTheHeapFlat) {
   ASSERT_TRUE(launch({"--scene", "menu"}, {"--offscreen"}));
   if (!program_->app().hasDisplay()) GTEST_SKIP() << "no offscreen display here";
+  engine::display::setFrameDrawInterval(1);  // what piles up is every frame's work
   ASSERT_TRUE(stepUntil([] { return in("menu"); }, 60 * 20));
   step(60 * 5);
   engine::audio::waitForPreload();

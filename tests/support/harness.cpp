@@ -88,6 +88,7 @@ void resetEngine() {
 #endif
 #if SUPPORT_DISPLAY
   engine::display::clearTextSizeAdjusters();
+  engine::display::setFrameDrawInterval(1);
   engine::display::setDefaultTextureFilter(engine::display::TextureFilter::linear,
                                            engine::display::TextureFilter::linear);
 #endif

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "engine/app/scenes.h"
 #include "engine/core/log.h"
+#include "engine/display/renderer.h"
 #include "engine/storage/files.h"
 #include "foundation/gameVars.h"
 #include "game/devRun.h"
@@ -54,10 +56,19 @@ class ProgramTest : public ::testing::Test {
     gameLogic = GameLogic{};
   }
 
+  // Offscreen, one frame in this many is drawn (engine::display::
+  // setFrameDrawInterval): the software renderer drawing frames that no test
+  // reads was most of the end-to-end tests' time. Every frame still builds
+  // its draw list, and a picture read is always drawn as the stage is then.
+  // A test that must draw every frame sets the interval back to 1.
+  static constexpr int kOffscreenDrawInterval = 8;
+
   // Starts the program on the folder, headless unless `backend` says
   // otherwise (say {"--offscreen", "--width", "854", "--height", "480"}),
   // with these further arguments. False (and a failure) when it cannot.
   bool launch(const std::vector<std::string>& args, std::vector<std::string> backend = {"--headless"}) {
+    if (std::find(backend.begin(), backend.end(), "--offscreen") != backend.end())
+      engine::display::setFrameDrawInterval(kOffscreenDrawInterval);
     std::vector<std::string> all = std::move(backend);
     all.push_back("--documents");
     all.push_back(docs_);

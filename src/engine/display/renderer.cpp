@@ -178,12 +178,17 @@ struct GlState {
   // The last frame went straight into the window; `screen` holds a copy of
   // it only once someone asked for the pixels (screenFresh).
   bool direct = false, screenFresh = false;
+  // The last frame was not drawn (setFrameDrawInterval): nothing in the
+  // window or the frame target is current until a reader draws it.
+  bool skipped = false;
 };
 GlState g;
 long g_drawCalls = 0;
 int g_lastFrameCalls = 0;
 Color g_background{0, 0, 0, 1};
 bool g_intoTarget = false;
+int g_drawInterval = 1;
+int g_framesSinceDrawn = 0;
 Color g_barColor{0, 0, 0, 1};
 
 bool ensureRenderer() {
@@ -287,6 +292,11 @@ bool lastFrameDrawnIntoWindow() { return g.direct; }
 long drawCallsTotal() { return g_drawCalls; }
 void resetDrawCallsTotal() { g_drawCalls = 0; }
 void setDrawIntoFrameTarget(bool on) { g_intoTarget = on; }
+void setFrameDrawInterval(int n) {
+  g_drawInterval = std::max(1, n);
+  g_framesSinceDrawn = 0;
+}
+int frameDrawInterval() { return g_drawInterval; }
 void setBackgroundColor(const Color& c) { g_background = c; }
 Color backgroundColor() { return g_background; }
 void setBarColor(const Color& c) { g_barColor = c; }
@@ -512,6 +522,13 @@ void renderFrame() {
   buildDrawList(*stage(), Affine{}, 1.0f, g.frameList);
   g.direct = drawsIntoWindow(g.frameList, m);
   g.screenFresh = false;
+  // Every interval-th frame is drawn, the first one after a change included.
+  g.skipped = g_framesSinceDrawn != 0;
+  g_framesSinceDrawn = (g_framesSinceDrawn + 1) % g_drawInterval;
+  if (g.skipped) {
+    g_lastFrameCalls = 0;
+    return;
+  }
   if (g.direct) {
     submitTo(g.frameList, screenRegion(m), 0, m.pixelWidth, m.pixelHeight, true, &g_background);
     paintBars(0, m.pixelWidth, m.pixelHeight, true);
@@ -539,7 +556,7 @@ void flushIfOffscreen() {
 
 void present() {
   SDL_Window* w = sdlWindow();
-  if (!w || !hasGL()) return;
+  if (!w || !hasGL() || g.skipped) return;
   if (g.direct) {
     // The frame is in the window already.
     SDL_GL_SwapWindow(w);
@@ -565,11 +582,11 @@ void present() {
 
 namespace detail {
 Texture* screenTarget() {
-  if (g.direct && !g.screenFresh && ensureRenderer()) {
-    // The frame went to the window, whose pixels are gone once presented:
-    // the stage is drawn again into the frame target, as the frame would
-    // have been drawn there (afresh: the frame's list may name textures
-    // that are gone since).
+  if ((g.direct || g.skipped) && !g.screenFresh && ensureRenderer()) {
+    // The frame went to the window, whose pixels are gone once presented,
+    // or was not drawn at all: the stage is drawn again into the frame
+    // target, as the frame would have been drawn there (afresh: the frame's
+    // list may name textures that are gone since).
     const screen::Metrics& m = screen::current();
     renderToTarget(*stage(), Affine{}, 1.0f, screenRegion(m), screenTexture(m), g_background);
     drawBars(screenTexture(m));
@@ -589,7 +606,7 @@ void shutdownRenderer() {
   }
   g.screen.reset();
   g.windowStencil = -1;
-  g.direct = g.screenFresh = false;
+  g.direct = g.screenFresh = g.skipped = false;
   g.main = {};
   g.stencil = {};
   g.vao = g.vbo = g.ibo = g.white = 0;

@@ -151,6 +151,14 @@ void resetDrawCallsTotal();
 // every frame (a clip recorder) gets each one from readPixels() without the
 // stage being drawn a second time. Off by default.
 void setDrawIntoFrameTarget(bool on);
+// One frame in `n` is drawn (1, the default: every frame). The others still
+// walk the display tree into their draw list and dispatch sprite events, but
+// send nothing to GL; readPixels() after such a frame draws the stage as it
+// is now, so a reader always gets the current picture. For the headless
+// tests on the software renderer, where drawing frames that nobody looks at
+// is most of a test's time; a window never skips.
+void setFrameDrawInterval(int n);
+int frameDrawInterval();
 
 void setBackgroundColor(const Color& c);
 Color backgroundColor();

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/display/snapshot.h"
 #include "engine/display/tessellate.h"
@@ -315,6 +316,36 @@ TEST_F(GlTest, AFrameKeptInTheTargetIsReadWithoutDrawingItAgain) {
     present();
   }
   setDrawIntoFrameTarget(false);
+}
+
+TEST_F(GlTest, WithADrawIntervalOneFrameInNIsDrawnAndAReadShowsTheStageAsItIsNow) {
+  auto rect = newRect(nullptr, 160, 240, 100, 100);
+  rect->setFillColor(1, 0, 0);
+  setFrameDrawInterval(3);
+  std::vector<bool> drawn;
+  for (int i = 0; i < 7; ++i) {
+    renderFrame();
+    drawn.push_back(lastFrameDrawCalls() > 0);
+    present();
+  }
+  EXPECT_EQ(drawn, (std::vector<bool>{true, false, false, true, false, false, true}));
+  // The next frame is not drawn: a read draws the stage as it is now, once.
+  rect->setFillColor(0, 0, 1);
+  renderFrame();
+  ASSERT_EQ(lastFrameDrawCalls(), 0);
+  const long before = drawCallsTotal();
+  EXPECT_RGBA(readPixels().at(160, 240), 0, 0, 255, 255);
+  const long afterFirstRead = drawCallsTotal();
+  EXPECT_GT(afterFirstRead, before) << "drawn for the read";
+  EXPECT_RGBA(readPixels().at(160, 240), 0, 0, 255, 255);
+  EXPECT_EQ(drawCallsTotal(), afterFirstRead) << "read twice, drawn once";
+  present();
+  setFrameDrawInterval(1);
+  for (int i = 0; i < 2; ++i) {
+    renderFrame();
+    EXPECT_GT(lastFrameDrawCalls(), 0) << "every frame again";
+    present();
+  }
 }
 
 TEST_F(GlTest, AFrameWithoutFilterGoesStraightToTheWindowAsTheTargetWouldShowIt) {
