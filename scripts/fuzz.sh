@@ -8,6 +8,7 @@
 #   scripts/fuzz.sh 600 storeFiles  one target (the list is FUZZ_TARGETS in
 #                                   fuzz/CMakeLists.txt)
 #   FUZZ_PARALLEL=1 scripts/fuzz.sh ...   the targets side by side
+#   scripts/fuzz.sh --build-only    configure and build, run nothing
 #
 # Each run starts from the committed seeds and regression inputs
 # (fuzz/corpus, fuzz/regressions) plus what earlier runs kept in
@@ -20,7 +21,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 limit=(-max_total_time=30)
-if [ "${1:-}" = "--runs" ]; then
+build_only=
+if [ "${1:-}" = "--build-only" ]; then
+  build_only=1
+  shift
+elif [ "${1:-}" = "--runs" ]; then
   limit=(-runs="$2")
   shift 2
 elif [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -54,6 +59,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 [ -f build-fuzz/build.ninja ] || cmake -S . -B build-fuzz -G Ninja -DTUMBIT_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
 cmake --build build-fuzz --target fuzz -j "${JOBS:-$(nproc)}"
+[ -z "$build_only" ] || exit 0
 
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1

@@ -52,9 +52,12 @@ case "$mode" in
       echo "== $name took $((SECONDS - start)) s"
     }
     summary() {
+      # A fuzz build still going beside a failed stage goes with it.
+      [ -z "$fuzz_build" ] || kill -TERM -- -"$fuzz_build" 2>/dev/null || true
       echo "== stage times"
       printf '   %s\n' "${timings[@]}" "$(printf '%-12s %5d s' total "$SECONDS")"
     }
+    fuzz_build=
     trap summary EXIT
     SECONDS=0
     cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTUMBIT_SANITIZE=ON
@@ -71,14 +74,35 @@ case "$mode" in
     # processes and the benchmarks start once each.
     sanitized_env=(GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.rtld.optional_static_tls=0")
     stage suite env "${sanitized_env[@]}" ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
+    fuzz_seconds=${TUMBIT_FUZZ_SECONDS:-20}
+    # The fuzz targets' tree (clang) starts building now, beside the level
+    # check and the benchmarks, at the lowest priority and half the jobs: it
+    # takes the cores they leave idle (the check's last searches run alone)
+    # and hardly slows them. It gets a process group of its own (job control
+    # on for the one command), so that it can be stopped, but stays in this
+    # session: the scheduler shares the processor fairly between sessions
+    # first, and a niced build in a session of its own would take half.
+    if [ "$fuzz_seconds" -gt 0 ]; then
+      set -m
+      nice -n 19 env JOBS=$(((jobs + 1) / 2)) bash scripts/fuzz.sh --build-only </dev/null >build-test/fuzz-build.log 2>&1 &
+      fuzz_build=$!
+      set +m
+    fi
     # Every level the runs list, proved by the headless player; its report is in the output.
     JOBS="$jobs" stage "level check" bash scripts/levelcheck.sh
     # Every benchmark once, briefly, so that they keep working (figures fail nothing).
     stage benchmarks env "${sanitized_env[@]}" bash scripts/bench.sh build-test --quick
     # Every fuzz target for a bounded time (TUMBIT_FUZZ_SECONDS each; 0 skips).
-    fuzz_seconds=${TUMBIT_FUZZ_SECONDS:-20}
+    # The build beside the check stops where it is and the rest is built at
+    # full width; a fault of that build shows again there.
+    fuzz_stage() {
+      kill -TERM -- -"$fuzz_build" 2>/dev/null || true
+      wait "$fuzz_build" 2>/dev/null || true
+      fuzz_build=
+      FUZZ_PARALLEL=1 JOBS="$jobs" bash scripts/fuzz.sh "$fuzz_seconds"
+    }
     if [ "$fuzz_seconds" -gt 0 ]; then
-      FUZZ_PARALLEL=1 JOBS="$jobs" stage fuzz bash scripts/fuzz.sh "$fuzz_seconds"
+      stage fuzz fuzz_stage
     fi
     ;;
   *)
