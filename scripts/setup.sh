@@ -60,7 +60,10 @@ case "$mode" in
     fuzz_build=
     trap summary EXIT
     SECONDS=0
-    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTUMBIT_SANITIZE=ON
+    # Line tables only (-g1): the sanitizers' reports keep their files and
+    # lines, and the tree compiles about a tenth faster and links far less.
+    cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTUMBIT_SANITIZE=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
+      "-DCMAKE_C_FLAGS_DEBUG=-g1"
     stage build cmake --build build-test -j "$jobs"
     export SDL_AUDIODRIVER=dummy
     # The leak checker is on in every program (cmake/asan_defaults.cpp, which
