@@ -244,6 +244,25 @@ TEST_F(RealLevels, ALevelWinsAt30FpsWithThePlanItKeepsForIt) {
   EXPECT_LE(std::stod(m[1]), *file->par) << won.out;
 }
 
+// A search afresh keeps the stored 30 fps plan where it still wins and the
+// search there finds none: with a budget of three candidates level 472's
+// basis is found at 60 fps, and nothing at 30.
+TEST_F(RealLevels, AFreshSearchKeepsTheStored30FpsPlanThatStillWins) {
+  auto file = planFile::load(planFile::pathOf(gamePlans(), 472));
+  ASSERT_TRUE(file && file->basisPlan30 && file->basisPlan30->result);
+  const Outcome none = levelplayer("search 472 --jobs 2 --budget 3 --plans " + plans_);
+  EXPECT_EQ(none.exit, 1) << none.out;
+  EXPECT_NE(none.out.find("FAIL: no plan wins it at 30 fps"), std::string::npos) << none.out;
+
+  const Outcome kept = levelplayer("search 472 --jobs 2 --budget 3 --plans " + gamePlans());
+  EXPECT_EQ(kept.exit, 0) << kept.out;
+  EXPECT_NE(kept.out.find("the stored 30 fps basis plan wins faster than the search found; kept"), std::string::npos)
+      << kept.out;
+  char won[80];
+  std::snprintf(won, sizeof won, "basis at 30 fps: won in %.3f s", file->basisPlan30->result->seconds);
+  EXPECT_NE(kept.out.find(won), std::string::npos) << kept.out;
+}
+
 // The tap lessons are proved with taps alone, so their plans and pars are
 // the taps'; a drag lesson keeps to drags.
 TEST_F(RealLevels, TheTutorialsLessonsAreWonWithTheirOwnInputAlone) {

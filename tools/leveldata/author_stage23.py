@@ -510,7 +510,7 @@ a = lv.plat('long', 0, 0)
 b = lv.sized('spinner', 'long', 150, -150)
 c = lv.plat('long', 300, -300)
 d = lv.console(8, 470, -180)
-lv.gameboy_on(3, 0.5, 22)
+lv.gameboy_on(3, 0.5, 12)
 lv.end(538, -386)
 lv.go(S(a), SPIN(b, 'bottom'), S(c, 'bottom'), S(d))
 

@@ -454,21 +454,38 @@ Proof prove(const player::LevelSource& src, bool pickupLevel, const std::optiona
         return;
       }
     }
-    if (slot && !searchAlways && keepsTo(*slot, b.input)) {
+    // The stored 30 fps plan, where it wins. Searching afresh, it still
+    // stands against what the search finds: the search need not find the
+    // fastest way there, and a slower one could fail the par it keeps to.
+    std::optional<Plan> stood;
+    std::optional<player::Replay> stoodRun;
+    if (slot && keepsTo(*slot, b.input)) {
       auto r = replayInChild(src, *slot, false, false, player::kLowFps);
       if (wins(r)) {
         slot->result = resultOf(r);
         slot->path = r.path;
-        out = r;
-        return;
+        if (!searchAlways) {
+          out = r;
+          return;
+        }
+        stood = slot;
+        stoodRun = r;
+      } else {
+        p.notes.push_back(std::string("the stored 30 fps ") + (wantPickup ? "pickup" : "basis") +
+                          " plan no longer wins");
       }
-      p.notes.push_back(std::string("the stored 30 fps ") + (wantPickup ? "pickup" : "basis") + " plan no longer wins");
     }
     p.notes.push_back(std::string("the ") + (wantPickup ? "pickup" : "basis") +
                       " plan does not win at 30 fps; searched there");
     Budget b30 = b;
     b30.fps = player::kLowFps;
     searchInto(goal, b30, slot, out);
+    if (stood && (!out || out->seconds > stoodRun->seconds)) {
+      p.notes.push_back(std::string("the stored 30 fps ") + (wantPickup ? "pickup" : "basis") +
+                        " plan wins faster than the search found; kept");
+      slot = stood;
+      out = stoodRun;
+    }
   };
   if (at30) {
     low(player::Goal::basis, p.file.basisPlan, p.file.basisPlan30, p.basis30);
@@ -686,8 +703,8 @@ int cmdSearch(const Args& a) {
   }
   Budget b{a.jobs, a.budget, a.seconds, a.verbose, stage, lesson};
   // Proved at 30 fps as well, with a plan of its own there where the 60 fps
-  // one does not win.
-  Proof p = prove(src, pickup, std::nullopt, true, b, false, true);
+  // one does not win (the stored one, where it wins faster than the search).
+  Proof p = prove(src, pickup, planFile::load(planFile::pathOf(a.plans, src.id)), true, b, false, true);
   std::optional<double> levelPar;
   if (src.text) {
     levelPar = dataParsing::numberOf(src.text->time);

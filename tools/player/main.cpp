@@ -21,8 +21,8 @@
 //       It fails when no win is found, or a window is below the floor of the
 //       level's stage (--stage; the tutorial is 0, a level text stage 1).
 //       It proves the level at 30 fps too, searching a plan of its own there
-//       when the 60 fps one does not win; a tutorial lesson with its input
-//       alone (taps or drags).
+//       when the 60 fps one does not win (the stored one stays where it wins
+//       faster); a tutorial lesson with its input alone (taps or drags).
 //   levelplayer replay <id> [--plan FILE | --plans DIR] [--which basis|pickup]
 //                           [--text FILE] [--no-windows] [--fps 30|60]
 //       Plays a stored plan in this process; exit 0 when it wins.
