@@ -1,9 +1,9 @@
 // The soak: one process plays level after level through the real scene flow
 // (the program as main() runs it, headless on the virtual clock), with wins
 // through the level end and the relay, deaths and restarts, runs' ends and
-// the stage screen between runs, then leaves the title alone. The live heap
-// and the engine's live-object counts must stay flat, and LeakSanitizer
-// must find nothing at the end.
+// the stage screen between runs; another leaves the title alone (CTest runs
+// the two halves side by side). The live heap and the engine's live-object
+// counts must stay flat, and LeakSanitizer must find nothing at the end.
 //
 // Flat means (see sample() below for the details): after a warm-up of ten
 // levels the heap at every level start stays within 2 MB of the first, the

@@ -296,7 +296,6 @@ void setFrameDrawInterval(int n) {
   g_drawInterval = std::max(1, n);
   g_framesSinceDrawn = 0;
 }
-int frameDrawInterval() { return g_drawInterval; }
 void setBackgroundColor(const Color& c) { g_background = c; }
 Color backgroundColor() { return g_background; }
 void setBarColor(const Color& c) { g_barColor = c; }

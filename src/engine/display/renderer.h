@@ -158,7 +158,6 @@ void setDrawIntoFrameTarget(bool on);
 // tests on the software renderer, where drawing frames that nobody looks at
 // is most of a test's time; a window never skips.
 void setFrameDrawInterval(int n);
-int frameDrawInterval();
 
 void setBackgroundColor(const Color& c);
 Color backgroundColor();
